@@ -1,0 +1,188 @@
+#include "vantorbus.h"
+
+#include "busport.h"
+#include "devicepaths.h"
+#include "serialbusport.h"
+#include "vantorbusmsgreceiver.h"
+
+#include <QDebug>
+#include <QThread>
+
+namespace {
+constexpr qint32 kNormalBaud = 921600;
+constexpr qint32 kSlowBaud = 115200;
+
+VantorBus* m_pBus = nullptr;
+} // namespace
+
+VantorBus* VantorBus::Get()
+{
+    if (!m_pBus)
+        m_pBus = new VantorBus(DevicePaths::serialDevice().toLocal8Bit().constData(), nullptr);
+    return m_pBus;
+}
+
+VantorBus* VantorBus::CreateOver(BusPort* port)
+{
+    if (!m_pBus)
+        m_pBus = new VantorBus(port, nullptr);
+    return m_pBus;
+}
+
+VantorBus::VantorBus(const char* device, QObject* parent)
+    : VantorBus(new SerialBusPort(QString::fromLocal8Bit(device)), parent)
+{ }
+
+VantorBus::VantorBus(BusPort* port, QObject* parent)
+    : QObject(parent)
+    , m_port(port)
+{
+    qRegisterMetaType<VantorBusMsg>();
+    m_port->setParent(this);
+    if (m_port->open(kNormalBaud))
+        startListening(kNormalBaud);
+    else
+        qDebug() << "device failed to open:" << m_port->errorString();
+    m_receiver = new VantorBusMsgReceiver(this, static_cast<char>(GetMyBusId()));
+    connect(m_receiver, &VantorBusMsgReceiver::newMsgReady, this, &VantorBus::onNewRawMsg);
+}
+
+VantorBus::~VantorBus()
+{
+    m_port->close();
+    if (m_pBus == this)
+        m_pBus = nullptr;
+}
+
+void VantorBus::sendMsg(const VantorBusMsg& msg)
+{
+    if (m_transmitBlocked)
+        return;
+    QMutexLocker lock(&m_writeLock);
+    const QByteArray frame = msg.serialize();
+    if (QThread::currentThread() == thread())
+        writeFrame(frame);
+    else
+        QMetaObject::invokeMethod(
+            this, [this, frame] { writeFrame(frame); }, Qt::QueuedConnection);
+}
+
+void VantorBus::writeFrame(const QByteArray& frame)
+{
+    // Write failures are ignored; a port that never opened takes nothing.
+    if (m_port->isOpen())
+        m_port->write(frame);
+}
+
+void VantorBus::onReadyRead()
+{
+    m_receiver->giveNewData(m_port->readAll());
+}
+
+VantorBus::DispatchAction VantorBus::dispatchActionFor(int command)
+{
+    switch (command) {
+    case 1:
+    case 2:
+    case 3:
+    case 17:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 32:
+    case 33:
+    case 35:
+    case 37:
+    case 39:
+    case 41:
+    case 43:
+    case 45:
+    case 47:
+    case 49:
+    case 51:
+    case 53:
+    case 55:
+    case 61:
+    case 63:
+    case 69:
+    case 71:
+    case 73:
+    case 75:
+    case 81:
+    case 83:
+    case 89:
+    case 91:
+    case 93:
+    case 95:
+    case 99:
+    case 101:
+    case 103:
+    case 109:
+    case 113:
+    case 117:
+    case 121:
+    case 123:
+    case 125:
+    case 127:
+    case 129:
+    case 131:
+    case 141:
+    case 143:
+    case 145:
+    case 149:
+    case 157:
+    case 161:
+        return Broadcast;
+    case 153:
+        return TransmitControl;
+    case 87:
+    case 107:
+    case 119:
+    case 155:
+        return DropSilently;
+    default:
+        return Unhandled;
+    }
+}
+
+void VantorBus::onNewRawMsg(const QByteArray& frame)
+{
+    const VantorBusMsg msg(frame);
+    switch (dispatchActionFor(msg.GetMsgType())) {
+    case Broadcast:
+        emit newMsg(msg);
+        break;
+    case TransmitControl:
+        m_transmitBlocked = msg.GetSubType() != 0;
+        break;
+    case DropSilently:
+        break;
+    case Unhandled:
+        qDebug() << "VantorBus: unhandled msg: " << QString::number(msg.GetMsgType(), 16);
+        break;
+    }
+}
+
+void VantorBus::onBusShutDownRequested()
+{
+    m_transmitBlocked = true;
+}
+
+void VantorBus::onBusSlowDownRequested()
+{
+    disconnect(m_port, &BusPort::readyRead, this, &VantorBus::onReadyRead);
+    m_port->close();
+    // A failed re-open leaves the bus closed, silently.
+    if (m_port->open(kSlowBaud))
+        startListening(kSlowBaud);
+}
+
+void VantorBus::startListening(qint32 baudRate)
+{
+    connect(m_port, &BusPort::readyRead, this, &VantorBus::onReadyRead);
+    if (!m_port->isDataSetReady())
+        qDebug() << "warning: device is not turned on";
+    qDebug() << "listening for data at" << baudRate << "on" << m_port->portName();
+}

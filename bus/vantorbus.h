@@ -1,0 +1,56 @@
+#pragma once
+
+#include "vantorbusmsg.h"
+
+#include <QMutex>
+#include <QObject>
+
+#include <atomic>
+
+class BusPort;
+class VantorBusMsgReceiver;
+
+// The program's one connection to the detector bus: writes requests, turns
+// every good received frame into a VantorBusMsg and broadcasts it, and obeys
+// the master's transmit control (command 153) and slow-down.
+class VantorBus : public QObject
+{
+    Q_OBJECT
+public:
+    enum DispatchAction { Broadcast, TransmitControl, DropSilently, Unhandled };
+
+    static VantorBus* Get();
+    // Creates the singleton over a line of the caller's choosing (tests, tools).
+    // Returns the existing singleton unchanged if there is one already.
+    static VantorBus* CreateOver(BusPort* port);
+
+    VantorBus(const char* device, QObject* parent);
+    VantorBus(BusPort* port, QObject* parent);
+    ~VantorBus() override;
+
+    static int GetMyBusId() { return NodeTouchScreen; }
+    static DispatchAction dispatchActionFor(int command);
+
+    // Safe from any thread: a frame is written whole, never interleaved with
+    // another; frames from other threads go out through the port's own thread.
+    void sendMsg(const VantorBusMsg& msg);
+    bool isTransmitBlocked() const { return m_transmitBlocked; }
+
+signals:
+    void newMsg(const VantorBusMsg& msg);
+
+public slots:
+    void onReadyRead();
+    void onNewRawMsg(const QByteArray& frame);
+    void onBusShutDownRequested();
+    void onBusSlowDownRequested();
+
+private:
+    void startListening(qint32 baudRate);
+    void writeFrame(const QByteArray& frame);
+
+    BusPort* m_port;
+    VantorBusMsgReceiver* m_receiver;
+    std::atomic<bool> m_transmitBlocked {false};
+    QMutex m_writeLock;
+};

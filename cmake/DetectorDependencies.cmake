@@ -1,0 +1,15 @@
+# Every external library the layers use, found once here.
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets SerialPort Concurrent Test Svg)
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+# Debian's Qwt ships no CMake config and its .pc file drags in Qt5OpenGL.
+find_path(QWT_INCLUDE_DIR qwt_plot.h PATH_SUFFIXES qwt qwt-qt5 REQUIRED)
+find_library(QWT_LIBRARY NAMES qwt-qt5 REQUIRED)
+if(NOT TARGET Qwt::Qwt)
+  add_library(Qwt::Qwt UNKNOWN IMPORTED)
+  set_target_properties(Qwt::Qwt PROPERTIES
+    IMPORTED_LOCATION "${QWT_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${QWT_INCLUDE_DIR}"
+    INTERFACE_LINK_LIBRARIES "Qt5::Widgets;Qt5::Svg")
+endif()

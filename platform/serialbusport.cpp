@@ -1,0 +1,57 @@
+#include "serialbusport.h"
+
+SerialBusPort::SerialBusPort(const QString& device, QObject* parent)
+    : BusPort(parent)
+    , m_device(device)
+{
+    m_port.setPortName(device);
+    connect(&m_port, &QSerialPort::readyRead, this, &BusPort::readyRead);
+}
+
+bool SerialBusPort::open(qint32 baudRate)
+{
+    m_port.setBaudRate(baudRate);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setStopBits(QSerialPort::OneStop);
+    return m_port.open(QIODevice::ReadWrite);
+}
+
+void SerialBusPort::close()
+{
+    m_port.close();
+}
+
+bool SerialBusPort::isOpen() const
+{
+    return m_port.isOpen();
+}
+
+QByteArray SerialBusPort::readAll()
+{
+    return m_port.readAll();
+}
+
+qint64 SerialBusPort::write(const QByteArray& bytes)
+{
+    return m_port.write(bytes);
+}
+
+bool SerialBusPort::isDataSetReady()
+{
+    const bool ready = m_port.pinoutSignals() & QSerialPort::DataSetReadySignal;
+    // A pseudo-terminal cannot report its lines; that is not a fault of the port.
+    m_port.clearError();
+    return ready;
+}
+
+QString SerialBusPort::portName() const
+{
+    return m_device;
+}
+
+QString SerialBusPort::errorString() const
+{
+    return m_port.errorString();
+}

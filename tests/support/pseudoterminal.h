@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A pseudo-terminal pair in raw mode; the test holds the master side and the
+// program under test opens the slave, usually through a link at the device
+// root's dev/ttyO1.
+class PseudoTerminal
+{
+public:
+    PseudoTerminal();
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    bool isValid() const { return m_master >= 0; }
+    QString slavePath() const { return m_slavePath; }
+    // Creates `linkPath` (and its folder) as a symbolic link to the slave.
+    bool linkSlaveAt(const QString& linkPath) const;
+
+    void write(const QByteArray& bytes) const;
+    // Reads what has arrived on the master side, waiting up to `timeoutMs`
+    // for at least `atLeast` bytes while processing Qt events.
+    QByteArray read(int atLeast, int timeoutMs) const;
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_slavePath;
+};

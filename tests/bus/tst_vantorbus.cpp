@@ -1,0 +1,256 @@
+#include "buscapture.h"
+#include "devicepaths.h"
+#include "memorybusport.h"
+#include "pseudoterminal.h"
+#include "vantorbus.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+QStringList g_debugLines;
+
+void collectDebugLines(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_debugLines.append(text);
+}
+
+QByteArray frameFrom(int command, quint8 subType = 0, const QByteArray& payload = QByteArray(), quint8 source = 72)
+{
+    return BusCapture::frameFrom(
+        VantorBusMsg(static_cast<VantorBusMsgType>(command), 69, char(subType), payload), source);
+}
+
+const VantorBusMsg kRequest(MsgGetSystemData, 72, 0, QByteArray());
+} // namespace
+
+class TestVantorBus : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void dispatchesByCommand_data();
+    void dispatchesByCommand();
+    void everyListenerSeesEveryMessage();
+    void transmitControlBlocksAndResumes();
+    void shutDownBlocksUntilResumed();
+    void slowDownReopensAt115200();
+    void failedSlowDownLeavesBusClosedSilently();
+    void portThatFailsToOpenIsReportedOnce();
+    void runsOverAPseudoTerminal();
+    void framesFromAnotherThreadNeverInterleave();
+};
+
+void TestVantorBus::init()
+{
+    g_debugLines.clear();
+    qInstallMessageHandler(collectDebugLines);
+}
+
+void TestVantorBus::cleanup()
+{
+    qInstallMessageHandler(nullptr);
+}
+
+void TestVantorBus::dispatchesByCommand_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("broadcast");
+    QTest::addColumn<QStringList>("debugLines");
+
+    const QStringList none;
+    QTest::newRow("result 149") << 149 << true << none;
+    QTest::newRow("auto-off answer 99") << 99 << true << none;
+    QTest::newRow("version 1") << 1 << true << none;
+    QTest::newRow("zone list 161") << 161 << true << none;
+    QTest::newRow("acknowledgement 119") << 119 << false << none;
+    QTest::newRow("acknowledgement 87") << 87 << false << none;
+    QTest::newRow("97 is not taken") << 97 << false << QStringList {"VantorBus: unhandled msg:  \"61\""};
+    QTest::newRow("unknown 200") << 200 << false << QStringList {"VantorBus: unhandled msg:  \"c8\""};
+}
+
+void TestVantorBus::dispatchesByCommand()
+{
+    QFETCH(int, command);
+    QFETCH(bool, broadcast);
+    QFETCH(QStringList, debugLines);
+
+    auto* port = new MemoryBusPort;
+    VantorBus bus(port, nullptr);
+    g_debugLines.clear();
+    QSignalSpy spy(&bus, &VantorBus::newMsg);
+    port->receive(frameFrom(command, 3, QByteArray::fromHex("0102")));
+
+    QCOMPARE(spy.count(), broadcast ? 1 : 0);
+    if (broadcast) {
+        const auto msg = spy.at(0).at(0).value<VantorBusMsg>();
+        QCOMPARE(int(msg.GetMsgType()), command);
+        QCOMPARE(int(msg.GetSubType()), 3);
+        QCOMPARE(int(msg.GetSourceId()), 72);
+        QCOMPARE(msg.GetPayload(), QByteArray::fromHex("0102"));
+    }
+    QCOMPARE(g_debugLines, debugLines);
+}
+
+void TestVantorBus::everyListenerSeesEveryMessage()
+{
+    auto* port = new MemoryBusPort;
+    VantorBus bus(port, nullptr);
+    QSignalSpy first(&bus, &VantorBus::newMsg);
+    QSignalSpy second(&bus, &VantorBus::newMsg);
+    port->receive(frameFrom(17, 0, QByteArray(17, 0), 70) + frameFrom(121, 0, QByteArray(28, 0)));
+    QCOMPARE(first.count(), 2);
+    QCOMPARE(second.count(), 2);
+}
+
+void TestVantorBus::transmitControlBlocksAndResumes()
+{
+    auto* port = new MemoryBusPort;
+    VantorBus bus(port, nullptr);
+    QSignalSpy spy(&bus, &VantorBus::newMsg);
+
+    port->receive(frameFrom(153, 1));
+    bus.sendMsg(kRequest);
+    QVERIFY(port->written.isEmpty());
+
+    port->receive(frameFrom(153, 0));
+    bus.sendMsg(kRequest);
+    QCOMPARE(port->written, QList<QByteArray> {kRequest.serialize()});
+    QCOMPARE(spy.count(), 0);
+}
+
+void TestVantorBus::shutDownBlocksUntilResumed()
+{
+    auto* port = new MemoryBusPort;
+    VantorBus bus(port, nullptr);
+    bus.onBusShutDownRequested();
+    bus.sendMsg(kRequest);
+    QVERIFY(port->written.isEmpty());
+    port->receive(frameFrom(153, 0));
+    bus.sendMsg(kRequest);
+    QCOMPARE(port->written.size(), 1);
+}
+
+void TestVantorBus::slowDownReopensAt115200()
+{
+    auto* port = new MemoryBusPort;
+    VantorBus bus(port, nullptr);
+    QCOMPARE(port->baudRate, 921600);
+    QSignalSpy spy(&bus, &VantorBus::newMsg);
+
+    const QByteArray result = frameFrom(149, 0, QByteArray(51, 7), 75);
+    port->receive(result.left(20));
+    bus.onBusSlowDownRequested();
+    QCOMPARE(port->baudRate, 115200);
+    QCOMPARE(port->openCount, 2);
+    QVERIFY(g_debugLines.contains("listening for data at 115200 on \"memory\""));
+    // The frame begun before the slow-down completes after it.
+    port->receive(result.mid(20));
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestVantorBus::failedSlowDownLeavesBusClosedSilently()
+{
+    auto* port = new MemoryBusPort;
+    VantorBus bus(port, nullptr);
+    QSignalSpy spy(&bus, &VantorBus::newMsg);
+    g_debugLines.clear();
+    port->failNextOpen = true;
+    bus.onBusSlowDownRequested();
+    QVERIFY(!port->isOpen());
+    QVERIFY(g_debugLines.isEmpty());
+    port->receive(frameFrom(149, 0, QByteArray(51, 0), 75));
+    bus.sendMsg(kRequest);
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(port->written.isEmpty());
+}
+
+void TestVantorBus::portThatFailsToOpenIsReportedOnce()
+{
+    QTemporaryDir dir;
+    const QByteArray missing = (dir.path() + "/dev/ttyO1").toLocal8Bit();
+    VantorBus bus(missing.constData(), nullptr);
+    bus.sendMsg(kRequest);
+    QCOMPARE(g_debugLines.size(), 1);
+    QVERIFY2(g_debugLines.first().startsWith("device failed to open: \""), qPrintable(g_debugLines.first()));
+}
+
+void TestVantorBus::runsOverAPseudoTerminal()
+{
+    QTemporaryDir root;
+    DevicePaths::setRoot(root.path());
+    PseudoTerminal pty;
+    QVERIFY(pty.isValid());
+    QVERIFY(pty.linkSlaveAt(DevicePaths::serialDevice()));
+
+    VantorBus bus(DevicePaths::serialDevice().toLocal8Bit().constData(), nullptr);
+    QVERIFY(g_debugLines.contains("warning: device is not turned on"));
+    QVERIFY(g_debugLines.contains(QString("listening for data at 921600 on \"%1\"").arg(DevicePaths::serialDevice())));
+
+    QSignalSpy spy(&bus, &VantorBus::newMsg);
+    const QByteArray result = frameFrom(149, 0, QByteArray(51, 9), 75);
+    pty.write(result.left(30));
+    pty.write(result.mid(30) + frameFrom(121, 0, QByteArray(28, 1)));
+    QTRY_COMPARE(spy.count(), 2);
+    QCOMPARE(int(spy.at(0).at(0).value<VantorBusMsg>().GetMsgType()), 149);
+
+    bus.sendMsg(kRequest);
+    QCOMPARE(pty.read(10, 2000), kRequest.serialize());
+
+    bus.onBusSlowDownRequested();
+    QVERIFY(g_debugLines.contains(QString("listening for data at 115200 on \"%1\"").arg(DevicePaths::serialDevice())));
+    pty.write(result);
+    QTRY_COMPARE(spy.count(), 3);
+    bus.sendMsg(kRequest);
+    QCOMPARE(pty.read(10, 2000), kRequest.serialize());
+}
+
+void TestVantorBus::framesFromAnotherThreadNeverInterleave()
+{
+    QTemporaryDir root;
+    DevicePaths::setRoot(root.path());
+    PseudoTerminal pty;
+    QVERIFY(pty.linkSlaveAt(DevicePaths::serialDevice()));
+    VantorBus bus(DevicePaths::serialDevice().toLocal8Bit().constData(), nullptr);
+
+    const VantorBusMsg fromWorker(MsgSetEeprom, 74, 3, QByteArray(256, char(0xa5)));
+    const VantorBusMsg fromGui(MsgGetSystemData, 72, 0, QByteArray());
+    constexpr int kEach = 200;
+    QThread* worker = QThread::create([&bus, &fromWorker] {
+        for (int i = 0; i < kEach; ++i)
+            bus.sendMsg(fromWorker);
+    });
+    worker->start();
+    for (int i = 0; i < kEach; ++i) {
+        bus.sendMsg(fromGui);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(worker->wait(10000));
+    delete worker;
+
+    const QByteArray workerFrame = fromWorker.serialize();
+    const QByteArray guiFrame = fromGui.serialize();
+    const int total = kEach * (workerFrame.size() + guiFrame.size());
+    QByteArray line = pty.read(total, 10000);
+    QCOMPARE(line.size(), total);
+    int workerFrames = 0;
+    int guiFrames = 0;
+    while (!line.isEmpty()) {
+        if (line.startsWith(workerFrame)) {
+            line.remove(0, workerFrame.size());
+            ++workerFrames;
+        } else {
+            QVERIFY2(line.startsWith(guiFrame), "a frame was interleaved with another");
+            line.remove(0, guiFrame.size());
+            ++guiFrames;
+        }
+    }
+    QCOMPARE(workerFrames, kEach);
+    QCOMPARE(guiFrames, kEach);
+}
+
+QTEST_GUILESS_MAIN(TestVantorBus)
+#include "tst_vantorbus.moc"

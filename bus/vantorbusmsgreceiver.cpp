@@ -21,24 +21,26 @@ void VantorBusMsgReceiver::giveNewData(const QByteArray& chunk)
     // After a framing error every byte that followed the bad frame's first
     // sync byte is examined again: on a shared line one corrupt byte or a
     // frame for another node must not cost the good frames behind it.
-    QByteArray pending = chunk;
-    int i = 0;
-    while (i < pending.size()) {
-        const quint8 byte = static_cast<quint8>(pending.at(i));
+    QByteArray replay;
+    const char* bytes = chunk.constData();
+    int size = chunk.size();
+    for (int i = 0; i < size; ++i) {
+        const quint8 byte = static_cast<quint8>(bytes[i]);
         const int sizeBefore = m_buffer.size();
         try {
             m_state = m_handlers[m_state](*this, byte);
-            ++i;
         } catch (const char* error) {
             qDebug() << "Exception in vantor bus msg receiver state handling:";
             qDebug() << error;
-            QByteArray replay = m_buffer.mid(1);
+            QByteArray again = m_buffer.mid(1);
             if (m_buffer.size() == sizeBefore)
-                replay.append(static_cast<char>(byte));
-            replay.append(pending.constData() + i + 1, pending.size() - i - 1);
+                again.append(static_cast<char>(byte));
+            again.append(bytes + i + 1, size - i - 1);
             handleErrorException();
-            pending = replay;
-            i = 0;
+            replay.swap(again);
+            bytes = replay.constData();
+            size = replay.size();
+            i = -1;
         }
     }
 }

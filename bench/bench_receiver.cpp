@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 
 namespace {
 QByteArray busStream()
@@ -65,10 +66,37 @@ void BM_BytesToNewMsg(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * stream.size());
 }
 BENCHMARK(BM_BytesToNewMsg)->Arg(1)->Arg(64)->Arg(4096);
+// How often random bytes pass as a frame: sync, our id, a sane length and a
+// matching checksum all by chance.
+void BM_RandomBytesPerFalseFrame(benchmark::State& state)
+{
+    QRandomGenerator random(42);
+    QByteArray noise(1 << 22, 0);
+    random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    VantorBusMsgReceiver receiver(nullptr, 69);
+    qint64 falseFrames = 0;
+    QObject::connect(
+        &receiver, &VantorBusMsgReceiver::newMsgReady, [&falseFrames](const QByteArray&) { ++falseFrames; });
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        receiver.giveNewData(noise);
+        bytes += noise.size();
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["false_frames"] = static_cast<double>(falseFrames);
+    state.counters["random_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_RandomBytesPerFalseFrame)->Iterations(256)->Unit(benchmark::kMillisecond);
 } // namespace
+
+void dropDebugLines(QtMsgType, const QMessageLogContext&, const QString&)
+{ }
 
 int main(int argc, char** argv)
 {
+    // Framing errors on noise would print a few lines each.
+    qInstallMessageHandler(dropDebugLines);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

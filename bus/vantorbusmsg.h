@@ -7,7 +7,8 @@
 
 // One detector-bus frame as a value: command, destination, sub-type, source
 // (received frames only) and payload. Every request and response class derives
-// from it and adds no data, so a received message can be viewed as its class.
+// from it and adds no data: a listener reads a received message by building
+// its response class from it (a cheap copy; the payload is shared).
 class VantorBusMsg
 {
 public:
@@ -22,6 +23,11 @@ public:
     // Parses one complete frame as the receiver delivers it (checksum not checked
     // again); fields beyond the end of the bytes read as 0.
     explicit VantorBusMsg(const QByteArray& frame);
+
+    // Virtual only so that a message is never half-destroyed through a base pointer.
+    virtual ~VantorBusMsg() = default;
+    VantorBusMsg(const VantorBusMsg&) = default;
+    VantorBusMsg& operator=(const VantorBusMsg&) = default;
 
     virtual QByteArray serialize() const;
 

@@ -18,30 +18,46 @@ VantorBusMsgReceiver::VantorBusMsgReceiver(QObject* parent, char ownId)
 
 void VantorBusMsgReceiver::giveNewData(const QByteArray& chunk)
 {
+    for (const char byte : chunk)
+        examine(static_cast<quint8>(byte));
+}
+
+void VantorBusMsgReceiver::examine(quint8 byte)
+{
     // After a framing error every byte that followed the bad frame's first
     // sync byte is examined again: on a shared line one corrupt byte or a
-    // frame for another node must not cost the good frames behind it.
-    QByteArray replay;
-    const char* bytes = chunk.constData();
-    int size = chunk.size();
-    for (int i = 0; i < size; ++i) {
-        const quint8 byte = static_cast<quint8>(bytes[i]);
-        const int sizeBefore = m_buffer.size();
-        try {
-            m_state = m_handlers[m_state](*this, byte);
-        } catch (const char* error) {
-            qDebug() << "Exception in vantor bus msg receiver state handling:";
-            qDebug() << error;
-            QByteArray again = m_buffer.mid(1);
-            if (m_buffer.size() == sizeBefore)
-                again.append(static_cast<char>(byte));
-            again.append(bytes + i + 1, size - i - 1);
-            handleErrorException();
-            replay.swap(again);
-            bytes = replay.constData();
-            size = replay.size();
-            i = -1;
+    // frame for another node must not cost the good frames behind it. Only
+    // the bad frame's own bytes are replayed, so the work stays linear.
+    QByteArray again;
+    if (step(byte, again))
+        return;
+    int i = 0;
+    while (i < again.size()) {
+        QByteArray more;
+        if (step(static_cast<quint8>(again.at(i)), more)) {
+            ++i;
+        } else {
+            more.append(again.constData() + i + 1, again.size() - i - 1);
+            again.swap(more);
+            i = 0;
         }
+    }
+}
+
+bool VantorBusMsgReceiver::step(quint8 byte, QByteArray& replay)
+{
+    const int sizeBefore = m_buffer.size();
+    try {
+        m_state = m_handlers[m_state](*this, byte);
+        return true;
+    } catch (const char* error) {
+        qDebug() << "Exception in vantor bus msg receiver state handling:";
+        qDebug() << error;
+        replay = m_buffer.mid(1);
+        if (m_buffer.size() == sizeBefore)
+            replay.append(static_cast<char>(byte));
+        handleErrorException();
+        return false;
     }
 }
 

@@ -30,6 +30,10 @@ private:
     static msgStateT doWaitingChecksum(VantorBusMsgReceiver& self, quint8 byte);
     static msgStateT cleanForEnteringIdle(VantorBusMsgReceiver& self);
 
+    void examine(quint8 byte);
+    // One byte through the state machine; false on a framing error, with the
+    // bytes to examine again in `replay`.
+    bool step(quint8 byte, QByteArray& replay);
     void indicateNewMsgReady();
     void handleErrorException();
 

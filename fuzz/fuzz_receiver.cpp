@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -42,24 +41,11 @@ bool cameFromWire(const QByteArray& wire, const QByteArray& frame)
     return false;
 }
 
-uint64_t g_inputBytes = 0;
-uint64_t g_falseFrames = 0;
-
-void report()
-{
-    if (g_falseFrames)
-        std::fprintf(stderr, "random bytes per accepted frame: %.0f (%llu frames from %llu bytes)\n",
-            double(g_inputBytes) / double(g_falseFrames), (unsigned long long)g_falseFrames,
-            (unsigned long long)g_inputBytes);
-    else
-        std::fprintf(stderr, "no frame accepted from %llu random bytes\n", (unsigned long long)g_inputBytes);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qInstallMessageHandler(dropDebugLines);
-    std::atexit(report);
     return 0;
 }
 
@@ -70,7 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const int chunk = 1 + data[0];
     const QByteArray wire(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
-    g_inputBytes += static_cast<uint64_t>(wire.size());
 
     VantorBusMsgReceiver receiver(nullptr, 69);
     QObject::connect(&receiver, &VantorBusMsgReceiver::newMsgReady, [&wire](const QByteArray& frame) {
@@ -79,7 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 stderr, "receiver delivered a frame that was not on the wire: %s\n", frame.toHex().constData());
             std::abort();
         }
-        ++g_falseFrames;
     });
     for (int at = 0; at < wire.size(); at += chunk)
         receiver.giveNewData(wire.mid(at, chunk));

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "vantorbusmsg.h"
+
+// The head light setting; not interpreted.
+class GetHeadlightMsgResp : public VantorBusMsg
+{
+public:
+    explicit GetHeadlightMsgResp(const VantorBusMsg& msg)
+        : VantorBusMsg(msg)
+    { }
+};

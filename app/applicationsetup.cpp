@@ -37,8 +37,9 @@ QString ApplicationSetup::styleSheetText(const QByteArray& bytes)
 
 void ApplicationSetup::pointSettingsAtPartition()
 {
+    // The native format is INI syntax on this platform, in a ".conf" file.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, DevicePaths::settingsPath());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, DevicePaths::settingsPath());
-    QSettings::setDefaultFormat(QSettings::IniFormat);
 }
 
 void ApplicationSetup::hidePointer()

@@ -1,0 +1,72 @@
+// Cost of one spectral processing of a block pair (window, two transforms,
+// dB and shift), and our 512-point transform against FFTW's single-precision
+// one on the same machine.
+#include "spectrumprocessing.h"
+
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+QByteArray toneBlock(int bin, float amplitude)
+{
+    QByteArray block;
+    for (int n = 0; n < SpectrumProcessing::kPoints; ++n) {
+        const auto s = std::polar(amplitude, float(2 * M_PI * bin * n / SpectrumProcessing::kPoints));
+        for (const float part : {s.real(), s.imag()}) {
+            quint32 bits;
+            std::memcpy(&bits, &part, sizeof bits);
+            char bytes[4];
+            qToLittleEndian(bits, bytes);
+            block.append(bytes, 4);
+        }
+    }
+    return block;
+}
+
+void BM_SpectrumPair(benchmark::State& state)
+{
+    const QByteArray second = toneBlock(40, 1e4f);
+    const QByteArray third = toneBlock(-90, 3e3f);
+    for (auto _ : state) {
+        auto a = SpectrumProcessing::spectrumOf(second, SpectrumProcessing::kOffset2ndDb);
+        auto b = SpectrumProcessing::spectrumOf(third, SpectrumProcessing::kOffset3rdDb);
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+    }
+}
+BENCHMARK(BM_SpectrumPair);
+
+void BM_OurFft512(benchmark::State& state)
+{
+    const SpectrumProcessing::Samples input = SpectrumProcessing::samplesFrom(toneBlock(40, 1.0f));
+    SpectrumProcessing::Samples x = input;
+    for (auto _ : state) {
+        x = input;
+        SpectrumProcessing::fft(x);
+        benchmark::DoNotOptimize(x[0]);
+    }
+}
+BENCHMARK(BM_OurFft512);
+
+void BM_FftwFloat512(benchmark::State& state)
+{
+    const SpectrumProcessing::Samples input = SpectrumProcessing::samplesFrom(toneBlock(40, 1.0f));
+    auto* x = fftwf_alloc_complex(SpectrumProcessing::kPoints);
+    const fftwf_plan plan = fftwf_plan_dft_1d(SpectrumProcessing::kPoints, x, x, FFTW_FORWARD, FFTW_MEASURE);
+    for (auto _ : state) {
+        std::memcpy(x, &input[0], sizeof(fftwf_complex) * SpectrumProcessing::kPoints);
+        fftwf_execute(plan);
+        benchmark::DoNotOptimize(x[0][0]);
+    }
+    fftwf_destroy_plan(plan);
+    fftwf_free(x);
+}
+BENCHMARK(BM_FftwFloat512);
+} // namespace
+
+BENCHMARK_MAIN();

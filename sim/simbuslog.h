@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QObject>
+
+// One line per frame on the bus, in both directions, decoded with the class
+// names of the message catalogue; to a file, to standard output, or both.
+class SimBusLog : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SimBusLog(bool toStandardOutput, QObject* parent = nullptr);
+
+    // Also writes to the file at `path`, started afresh; false if it cannot be opened.
+    bool openFile(const QString& path);
+
+    // "69 TSC -> 72 MST  SetVolumeMsg  cmd 62 sub 0 len 1 : 85"
+    static QString describe(const QByteArray& frame);
+    // The catalogue's class of a command; requests and answers that share a
+    // code have different classes, and command 82 differs by destination.
+    static QString className(int command, quint8 destinationId);
+
+public slots:
+    void logReceived(const QByteArray& frame);
+    void logSent(const QByteArray& frame);
+    void logNote(const QString& text);
+
+private:
+    void writeLine(const QString& direction, const QString& text);
+
+    QFile m_file;
+    bool m_toStandardOutput;
+    QElapsedTimer m_clock;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "simscenario.h"
+
+#include <QString>
+
+// What kind of instrument the simulator plays and how it starts.
+struct SimConfig
+{
+    // The 900 MHz head model instead of the 2.4 GHz one.
+    bool band900 = false;
+    // Type codes in the status texts of the head and the keypad controller;
+    // the update picks its images by them.
+    QString headTypeCode = QStringLiteral("01");
+    QString keypadTypeCode = QStringLiteral("01");
+    SimScenario::Target target = SimScenario::Walk;
+    quint32 seed = 1;
+    // How long the master takes to pass an image on to the battery board or
+    // the head display.
+    int flashPushDelayMs = 3000;
+};

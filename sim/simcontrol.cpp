@@ -1,0 +1,300 @@
+#include "simcontrol.h"
+
+#include "simbatteryboard.h"
+#include "simdeviceroot.h"
+#include "siminstrument.h"
+#include "simmaster.h"
+#include "simradio.h"
+#include "vantorbusmsgtype.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+struct Name
+{
+    const char* name;
+    int value;
+};
+
+const Name kNodes[] = {
+    {"battery", NodeBatteryBoard},
+    {"keypad", NodeKeypad},
+    {"master", NodeMaster},
+    {"head", NodeHead},
+    {"radio", NodeRadio},
+};
+
+// The instrument's own keys, one bit each as the keypad controller reports them.
+const Name kKeys[] = {
+    {"up", 0x01},
+    {"down", 0x02},
+    {"voldown", 0x04},
+    {"volup", 0x08},
+    {"audio", 0x10},
+    {"set", 0x20},
+    {"menu", 0x40},
+    {"power", 0x80},
+};
+
+const Name kCorruptions[] = {
+    {"checksum", SimInstrument::BadChecksum},
+    {"garbage", SimInstrument::Garbage},
+    {"length", SimInstrument::OverLength},
+    {"truncated", SimInstrument::Truncated},
+};
+
+template <size_t N> int valueOf(const Name (&names)[N], const QString& name)
+{
+    const auto found = std::find_if(
+        std::begin(names), std::end(names), [&name](const Name& n) { return name == QLatin1String(n.name); });
+    return found == std::end(names) ? -1 : found->value;
+}
+
+int nodeId(const QString& name)
+{
+    bool numeric = false;
+    const int id = name.toInt(&numeric);
+    return numeric ? id : valueOf(kNodes, name);
+}
+
+QString error(const QString& text)
+{
+    return QStringLiteral("error: ") + text;
+}
+
+QString onOff(bool on)
+{
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+} // namespace
+
+const SimControl::Command SimControl::kCommands[] = {
+    {"card", &SimControl::card},
+    {"mains", &SimControl::mains},
+    {"charge", &SimControl::charge},
+    {"target", &SimControl::target},
+    {"key", &SimControl::key},
+    {"stop", &SimControl::stop},
+    {"resume", &SimControl::resume},
+    {"silence", &SimControl::silence},
+    {"unsilence", &SimControl::unsilence},
+    {"corrupt", &SimControl::corrupt},
+    {"oscillator", &SimControl::oscillator},
+    {"clock", &SimControl::clock},
+    {"status", &SimControl::status},
+    {"help", &SimControl::helpCommand},
+    {"quit", &SimControl::quit},
+};
+
+SimControl::SimControl(SimInstrument* instrument, int cardMountDelayMs, QObject* parent)
+    : QObject(parent)
+    , m_instrument(instrument)
+{
+    m_mountTimer.setSingleShot(true);
+    m_mountTimer.setInterval(cardMountDelayMs);
+    connect(&m_mountTimer, &QTimer::timeout, this, &SimControl::mountPendingCard);
+}
+
+QString SimControl::execute(const QString& line)
+{
+    QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return QString();
+    const QString name = words.takeFirst().toLower();
+    const auto command = std::find_if(std::begin(kCommands), std::end(kCommands),
+        [&name](const Command& c) { return name == QLatin1String(c.name); });
+    if (command == std::end(kCommands))
+        return error(QStringLiteral("unknown command \"%1\" (try help)").arg(name));
+    return (this->*(command->handler))(words);
+}
+
+QString SimControl::help()
+{
+    return QStringLiteral("ok: commands\n"
+                          "  card insert [folder]   card shows up, then is mounted (folder holds its files)\n"
+                          "  card present | card mount [folder] | card remove\n"
+                          "  mains on|off           charge <0-100>\n"
+                          "  target walk|semiconductor|corrosive|noise|none\n"
+                          "  key up|down|voldown|volup|audio|set|menu|power   a key of the instrument\n"
+                          "  stop | resume          the master stops or resumes the touch screen's sending\n"
+                          "  silence <node> | unsilence <node>   node: master radio battery head keypad or an id\n"
+                          "  corrupt checksum|garbage|length|truncated\n"
+                          "  oscillator stopped|running\n"
+                          "  clock <yyyy-MM-ddThh:mm:ss> | clock +<s> | clock -<s>   sets the battery board's clock\n"
+                          "  status | help | quit");
+}
+
+QString SimControl::card(const QStringList& args)
+{
+    const QString action = args.value(0);
+    const QString folder = args.value(1, SimDeviceRoot::defaultCardFolder());
+    if (action == QLatin1String("insert"))
+        return insertCard(folder);
+    if (action == QLatin1String("present")) {
+        SimDeviceRoot::setCardPresent(true);
+        return QStringLiteral("ok: card present");
+    }
+    if (action == QLatin1String("mount")) {
+        m_cardFolder = folder;
+        return mountPendingCard();
+    }
+    if (action == QLatin1String("remove")) {
+        m_mountTimer.stop();
+        SimDeviceRoot::unmountCard();
+        SimDeviceRoot::setCardPresent(false);
+        return QStringLiteral("ok: card removed");
+    }
+    return error(QStringLiteral("card insert [folder] | present | mount [folder] | remove"));
+}
+
+QString SimControl::insertCard(const QString& folder)
+{
+    SimDeviceRoot::setCardPresent(true);
+    m_cardFolder = folder;
+    m_mountTimer.start();
+    return QStringLiteral("ok: card present, mounted in %1 ms").arg(m_mountTimer.interval());
+}
+
+QString SimControl::mountPendingCard()
+{
+    SimDeviceRoot::setCardPresent(true);
+    if (!SimDeviceRoot::mountCard(m_cardFolder))
+        return error(QStringLiteral("cannot mount %1").arg(m_cardFolder));
+    return QStringLiteral("ok: card mounted from %1").arg(m_cardFolder);
+}
+
+QString SimControl::mains(const QStringList& args)
+{
+    const QString state = args.value(0);
+    if (state != QLatin1String("on") && state != QLatin1String("off"))
+        return error(QStringLiteral("mains on|off"));
+    m_instrument->batteryBoard()->setMains(state == QLatin1String("on"));
+    return QStringLiteral("ok: mains ") + state;
+}
+
+QString SimControl::charge(const QStringList& args)
+{
+    bool ok = false;
+    const int percent = args.value(0).toInt(&ok);
+    if (!ok || percent < 0 || percent > 100)
+        return error(QStringLiteral("charge <0-100>"));
+    m_instrument->batteryBoard()->setCharge(percent);
+    return QStringLiteral("ok: charge %1%").arg(percent);
+}
+
+QString SimControl::target(const QStringList& args)
+{
+    const int target = SimScenario::targetFromName(args.value(0));
+    if (target < 0)
+        return error(QStringLiteral("target ") + SimScenario::targetNames().join(QLatin1Char('|')));
+    m_instrument->radio()->scenario().setTarget(static_cast<SimScenario::Target>(target));
+    return QStringLiteral("ok: target ") + args.value(0);
+}
+
+QString SimControl::key(const QStringList& args)
+{
+    const int code = valueOf(kKeys, args.value(0));
+    if (code < 0)
+        return error(QStringLiteral("key up|down|voldown|volup|audio|set|menu|power"));
+    m_instrument->master()->keyEvent(static_cast<quint8>(code));
+    m_instrument->master()->keyEvent(0);
+    return QStringLiteral("ok: key ") + args.value(0);
+}
+
+QString SimControl::stop(const QStringList&)
+{
+    m_instrument->setTouchScreenSending(false);
+    return QStringLiteral("ok: touch screen told to stop sending");
+}
+
+QString SimControl::resume(const QStringList&)
+{
+    m_instrument->setTouchScreenSending(true);
+    return QStringLiteral("ok: touch screen told to resume sending");
+}
+
+QString SimControl::silence(const QStringList& args)
+{
+    return setSilenced(args, true);
+}
+
+QString SimControl::unsilence(const QStringList& args)
+{
+    return setSilenced(args, false);
+}
+
+QString SimControl::setSilenced(const QStringList& args, bool silenced)
+{
+    const int id = nodeId(args.value(0));
+    if (!m_instrument->nodeIds().contains(static_cast<quint8>(id)))
+        return error(QStringLiteral("node master|radio|battery|head|keypad or 70|71|72|74|75"));
+    m_instrument->setSilenced(static_cast<quint8>(id), silenced);
+    return QStringLiteral("ok: node %1 %2").arg(id).arg(silenced ? "silent" : "speaking");
+}
+
+QString SimControl::corrupt(const QStringList& args)
+{
+    const int corruption = valueOf(kCorruptions, args.value(0, QStringLiteral("checksum")));
+    if (corruption < 0)
+        return error(QStringLiteral("corrupt checksum|garbage|length|truncated"));
+    m_instrument->sendCorrupt(static_cast<SimInstrument::Corruption>(corruption));
+    return QStringLiteral("ok: corrupt bytes sent");
+}
+
+QString SimControl::oscillator(const QStringList& args)
+{
+    const QString state = args.value(0);
+    if (state != QLatin1String("stopped") && state != QLatin1String("running"))
+        return error(QStringLiteral("oscillator stopped|running"));
+    m_instrument->batteryBoard()->setOscillatorStopped(state == QLatin1String("stopped"));
+    return QStringLiteral("ok: oscillator ") + state;
+}
+
+QString SimControl::clock(const QStringList& args)
+{
+    const QString value = args.value(0);
+    bool offset = false;
+    const int seconds = value.toInt(&offset);
+    const bool relative = offset && (value.startsWith(QLatin1Char('+')) || value.startsWith(QLatin1Char('-')));
+    const QDateTime time
+        = relative ? QDateTime::currentDateTime().addSecs(seconds) : QDateTime::fromString(value, Qt::ISODate);
+    if (!time.isValid())
+        return error(QStringLiteral("clock <yyyy-MM-ddThh:mm:ss> | +<seconds> | -<seconds>"));
+    m_instrument->batteryBoard()->setClock(time);
+    return QStringLiteral("ok: clock ") + time.toString(Qt::ISODate);
+}
+
+QString SimControl::status(const QStringList&)
+{
+    const SimMaster* master = m_instrument->master();
+    const SimBatteryBoard* battery = m_instrument->batteryBoard();
+    QStringList silent;
+    for (quint8 id : m_instrument->nodeIds()) {
+        if (m_instrument->isSilenced(id))
+            silent.append(QString::number(id));
+    }
+    return QStringLiteral("ok: mode %1 power %2 charge %3% mains %4 target %5 card %6 silent [%7]")
+        .arg(master->operatingMode())
+        .arg(master->powerLevel())
+        .arg(battery->charge())
+        .arg(onOff(battery->isOnMains()))
+        .arg(SimScenario::targetNames().value(m_instrument->radio()->scenario().target()))
+        .arg(SimDeviceRoot::isCardMounted()      ? QStringLiteral("mounted")
+                : SimDeviceRoot::isCardPresent() ? QStringLiteral("present")
+                                                 : QStringLiteral("absent"))
+        .arg(silent.join(QLatin1Char(' ')));
+}
+
+QString SimControl::helpCommand(const QStringList&)
+{
+    return help();
+}
+
+QString SimControl::quit(const QStringList&)
+{
+    emit quitRequested();
+    return QStringLiteral("ok: quitting");
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class SimInstrument;
+
+// The simulator's script interface: one command a line (card, mains,
+// battery, target, keys, transmit control, silent nodes, corrupt bytes...),
+// one reply line each, starting with "ok" or "error".
+class SimControl : public QObject
+{
+    Q_OBJECT
+public:
+    // `cardMountDelayMs`: how long after a card shows up the platform mounts it.
+    SimControl(SimInstrument* instrument, int cardMountDelayMs, QObject* parent = nullptr);
+
+    QString execute(const QString& line);
+    static QString help();
+
+signals:
+    void quitRequested();
+
+private:
+    using Handler = QString (SimControl::*)(const QStringList&);
+    struct Command
+    {
+        const char* name;
+        Handler handler;
+    };
+    static const Command kCommands[];
+
+    QString card(const QStringList& args);
+    QString mains(const QStringList& args);
+    QString charge(const QStringList& args);
+    QString target(const QStringList& args);
+    QString key(const QStringList& args);
+    QString stop(const QStringList& args);
+    QString resume(const QStringList& args);
+    QString silence(const QStringList& args);
+    QString unsilence(const QStringList& args);
+    QString corrupt(const QStringList& args);
+    QString oscillator(const QStringList& args);
+    QString clock(const QStringList& args);
+    QString status(const QStringList& args);
+    QString helpCommand(const QStringList& args);
+    QString quit(const QStringList& args);
+
+    QString insertCard(const QString& folder);
+    QString mountPendingCard();
+    QString setSilenced(const QStringList& args, bool silenced);
+
+    SimInstrument* m_instrument;
+    QTimer m_mountTimer;
+    QString m_cardFolder;
+};

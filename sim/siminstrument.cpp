@@ -1,0 +1,112 @@
+#include "siminstrument.h"
+
+#include "simbatteryboard.h"
+#include "simconfig.h"
+#include "simflashnode.h"
+#include "simmaster.h"
+#include "simradio.h"
+#include "vantorbusmsgtype.h"
+
+namespace {
+QSet<quint8> playedIds()
+{
+    return {NodeBatteryBoard, NodeKeypad, NodeMaster, NodeHead, NodeRadio};
+}
+
+QByteArray corruptBytes(SimInstrument::Corruption corruption, const QByteArray& goodFrame)
+{
+    QByteArray bytes = goodFrame;
+    switch (corruption) {
+    case SimInstrument::BadChecksum:
+        bytes[bytes.size() - 1] = static_cast<char>(bytes.at(bytes.size() - 1) ^ 0x5A);
+        break;
+    case SimInstrument::Garbage:
+        bytes.clear();
+        for (int i = 0; i < 24; ++i)
+            bytes.append(static_cast<char>(i * 37 + 11));
+        break;
+    case SimInstrument::OverLength:
+        // A length field of 300, above what any frame may carry.
+        bytes[6] = static_cast<char>(300 & 0xFF);
+        bytes[7] = static_cast<char>(300 >> 8);
+        break;
+    case SimInstrument::Truncated:
+        bytes.truncate(6);
+        break;
+    }
+    return bytes;
+}
+} // namespace
+
+SimInstrument::SimInstrument(const SimConfig& config, QObject* parent)
+    : QObject(parent)
+    , m_codec(playedIds())
+    , m_master(new SimMaster(config, this))
+    , m_radio(new SimRadio(*m_master, config, this))
+    , m_batteryBoard(new SimBatteryBoard(this))
+    , m_head(new SimFlashNode(NodeHead, SimNode::statusText(QStringLiteral("HCC 2.0.3"), config.headTypeCode), this))
+    , m_keypad(
+          new SimFlashNode(NodeKeypad, SimNode::statusText(QStringLiteral("KEY 1.4.0"), config.keypadTypeCode), this))
+{
+    for (SimNode* node : QList<SimNode*> {m_master, m_radio, m_batteryBoard, m_head, m_keypad})
+        attach(node);
+    connect(m_radio, &SimRadio::autoScanProgress, m_master, &SimMaster::onAutoScanProgress);
+}
+
+void SimInstrument::attach(SimNode* node)
+{
+    m_nodes.insert(node->id(), node);
+    connect(node, &SimNode::sent, this, [this, node](const VantorBusMsg& msg) { transmit(node->id(), msg); });
+}
+
+void SimInstrument::start()
+{
+    m_radio->start();
+    m_batteryBoard->start();
+}
+
+void SimInstrument::setSilenced(quint8 nodeId, bool silenced)
+{
+    if (silenced)
+        m_silenced.insert(nodeId);
+    else
+        m_silenced.remove(nodeId);
+}
+
+void SimInstrument::setTouchScreenSending(bool allowed)
+{
+    transmit(NodeMaster, VantorBusMsg(MsgBusTransmitControl, static_cast<char>(NodeTouchScreen), allowed ? 0 : 1, {}));
+}
+
+void SimInstrument::sendCorrupt(Corruption corruption)
+{
+    const VantorBusMsg report(MsgGetTxPowerModeResp, static_cast<char>(NodeTouchScreen), 0, QByteArray(1, '\1'));
+    const QByteArray bytes = corruptBytes(corruption, SimFrameCodec::encode(report, NodeMaster));
+    emit noted(QStringLiteral("corrupt bytes sent: ") + QString::fromLatin1(bytes.toHex(' ')));
+    emit transmitted(bytes);
+}
+
+void SimInstrument::receive(const QByteArray& bytes)
+{
+    const QList<QByteArray> frames = m_codec.feed(bytes);
+    if (m_codec.discarded() != m_discardedReported) {
+        emit noted(QStringLiteral("%1 received bytes skipped (no frame for us)")
+                       .arg(m_codec.discarded() - m_discardedReported));
+        m_discardedReported = m_codec.discarded();
+    }
+    for (const QByteArray& frame : frames) {
+        emit frameReceived(frame);
+        const VantorBusMsg request(frame);
+        if (!isSilenced(request.GetDestId()))
+            m_nodes.value(request.GetDestId())->receive(request);
+    }
+}
+
+void SimInstrument::transmit(quint8 sourceId, const VantorBusMsg& msg)
+{
+    if (isSilenced(sourceId))
+        return;
+    const QByteArray frame = SimFrameCodec::encode(msg, sourceId);
+    emit frameSent(frame);
+    emit transmitted(frame);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "simframecodec.h"
+
+#include <QMap>
+#include <QObject>
+#include <QSet>
+
+class SimBatteryBoard;
+class SimFlashNode;
+class SimMaster;
+class SimNode;
+class SimRadio;
+class VantorBusMsg;
+struct SimConfig;
+
+// The five processors on the far end of the touch screen's bus: routes each
+// received frame to the node it is addressed to and puts the nodes' frames on
+// the line, with the faults a test may ask for (silent nodes, broken bytes).
+class SimInstrument : public QObject
+{
+    Q_OBJECT
+public:
+    enum Corruption { BadChecksum, Garbage, OverLength, Truncated };
+
+    explicit SimInstrument(const SimConfig& config, QObject* parent = nullptr);
+
+    SimMaster* master() const { return m_master; }
+    SimRadio* radio() const { return m_radio; }
+    SimBatteryBoard* batteryBoard() const { return m_batteryBoard; }
+    SimFlashNode* head() const { return m_head; }
+    SimFlashNode* keypad() const { return m_keypad; }
+    QList<quint8> nodeIds() const { return m_nodes.keys(); }
+
+    // Starts the result stream and the battery's charge changes.
+    void start();
+
+    // A silent node takes no requests and sends nothing, as if switched off.
+    void setSilenced(quint8 nodeId, bool silenced);
+    bool isSilenced(quint8 nodeId) const { return m_silenced.contains(nodeId); }
+    // The master tells the touch screen to stop or resume sending (command 153).
+    void setTouchScreenSending(bool allowed);
+    void sendCorrupt(Corruption corruption);
+
+public slots:
+    // Bytes that arrived on the line from the touch screen.
+    void receive(const QByteArray& bytes);
+
+signals:
+    // Bytes for the line to the touch screen.
+    void transmitted(const QByteArray& bytes);
+    void frameReceived(const QByteArray& frame);
+    void frameSent(const QByteArray& frame);
+    void noted(const QString& text);
+
+private:
+    void attach(SimNode* node);
+    void transmit(quint8 sourceId, const VantorBusMsg& msg);
+
+    SimFrameCodec m_codec;
+    SimMaster* m_master;
+    SimRadio* m_radio;
+    SimBatteryBoard* m_batteryBoard;
+    SimFlashNode* m_head;
+    SimFlashNode* m_keypad;
+    QMap<quint8, SimNode*> m_nodes;
+    QSet<quint8> m_silenced;
+    qint64 m_discardedReported = 0;
+};

@@ -1,0 +1,127 @@
+#include "simbuslog.h"
+#include "simframecodec.h"
+#include "vantorbusmsg.h"
+#include "vantorbusmsgreceiver.h"
+#include "vantorbusmsgtype.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+QByteArray request(quint8 destId, int command, const QByteArray& payload = QByteArray())
+{
+    return VantorBusMsg(static_cast<VantorBusMsgType>(command), static_cast<char>(destId), 0, payload).serialize();
+}
+
+QSet<quint8> playedIds()
+{
+    return {NodeBatteryBoard, NodeKeypad, NodeMaster, NodeHead, NodeRadio};
+}
+} // namespace
+
+class TestSimFrames : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readerTakesFramesForEveryPlayedNode_data();
+    void readerTakesFramesForEveryPlayedNode();
+    void readerAssemblesSplitFrames();
+    void encodedFrameCarriesTheNodeAsSource();
+    void logNamesTheCatalogueClass_data();
+    void logNamesTheCatalogueClass();
+};
+
+void TestSimFrames::readerTakesFramesForEveryPlayedNode_data()
+{
+    const QByteArray toMaster = request(NodeMaster, MsgGetSystemData);
+    QByteArray badChecksum = request(NodeRadio, MsgGetResultRequest);
+    badChecksum[badChecksum.size() - 1] = static_cast<char>(badChecksum.at(badChecksum.size() - 1) + 1);
+    QByteArray overLength = request(NodeMaster, MsgSetSystemData, QByteArray(28, '\0'));
+    overLength[7] = 2;
+
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("every played node") << request(NodeBatteryBoard, MsgPing) + request(NodeKeypad, MsgStatusRequest)
+            + toMaster + request(NodeHead, MsgStatusRequest) + request(NodeRadio, MsgGetResultRequest)
+                                       << 5;
+    QTest::newRow("noise before and between")
+        << QByteArray("\x01\x82\x00", 3) + toMaster + QByteArray(5, '\x8A') + toMaster << 2;
+    QTest::newRow("addressed to the touch screen") << request(NodeTouchScreen, MsgGetSystemDataResp) + toMaster << 1;
+    QTest::newRow("bad checksum") << badChecksum + toMaster << 1;
+    QTest::newRow("length past the limit") << overLength + toMaster << 1;
+    QTest::newRow("longest payload") << request(NodeHead, MsgSetEeprom, QByteArray(266, '\xFF')) << 1;
+}
+
+void TestSimFrames::readerTakesFramesForEveryPlayedNode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, frames);
+    SimFrameCodec codec(playedIds());
+    QCOMPARE(codec.feed(bytes).size(), frames);
+}
+
+void TestSimFrames::readerAssemblesSplitFrames()
+{
+    const QByteArray frame = request(NodeMaster, MsgSetFreqValue, QByteArray("\x00\x21\x4A\x8F", 4));
+    for (int cut = 1; cut < frame.size(); ++cut) {
+        SimFrameCodec codec(playedIds());
+        QVERIFY(codec.feed(frame.left(cut)).isEmpty());
+        const QList<QByteArray> frames = codec.feed(frame.mid(cut));
+        QCOMPARE(frames.size(), 1);
+        QCOMPARE(frames.first(), frame);
+        QCOMPARE(codec.discarded(), 0);
+    }
+}
+
+void TestSimFrames::encodedFrameCarriesTheNodeAsSource()
+{
+    const VantorBusMsg answer(MsgGetZoneResp, static_cast<char>(NodeTouchScreen), 33, QByteArray(18, '\xEE'));
+    VantorBusMsgReceiver receiver(nullptr, static_cast<char>(NodeTouchScreen));
+    QSignalSpy frames(&receiver, &VantorBusMsgReceiver::newMsgReady);
+
+    receiver.giveNewData(SimFrameCodec::encode(answer, NodeMaster));
+
+    QCOMPARE(frames.count(), 1);
+    const VantorBusMsg parsed(frames.first().first().toByteArray());
+    QCOMPARE(parsed.GetSourceId(), quint8(NodeMaster));
+    QCOMPARE(parsed.GetSubType(), quint8(33));
+    QCOMPARE(parsed.GetPayload(), answer.GetPayload());
+}
+
+void TestSimFrames::logNamesTheCatalogueClass_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("destination");
+    QTest::addColumn<QString>("className");
+    QTest::newRow("trip level") << 82 << int(NodeMaster) << "SetTripLevelMsg";
+    QTest::newRow("vibration") << 82 << int(NodeKeypad) << "VantorActivateHapticRequest";
+    QTest::newRow("battery-board push") << 20 << int(NodeMaster) << "SetFlashMsgReq";
+    QTest::newRow("battery-board pushed") << 20 << int(NodeTouchScreen) << "SetBBMFlashMsgResp";
+    QTest::newRow("status request") << 0 << int(NodeRadio) << "StatusRequestMsg";
+    QTest::newRow("status answer") << 1 << int(NodeTouchScreen) << "GetSelectIdMsg";
+    QTest::newRow("set answer") << 103 << int(NodeTouchScreen) << "GetCountryMsgResp";
+    QTest::newRow("admin options") << 2 << int(NodeMaster) << "SetAdminOptionsMsg";
+    QTest::newRow("admin options answer") << 3 << int(NodeTouchScreen) << "GetAdminOptionsMsgResp";
+    QTest::newRow("flash answer") << 32 << int(NodeTouchScreen) << "SetEepromMsgResp";
+    QTest::newRow("result") << 149 << int(NodeTouchScreen) << "VantorGetResultResponseMsg";
+    QTest::newRow("unknown") << 97 << int(NodeTouchScreen) << "(unknown)";
+}
+
+void TestSimFrames::logNamesTheCatalogueClass()
+{
+    QFETCH(int, command);
+    QFETCH(int, destination);
+    QFETCH(QString, className);
+    QCOMPARE(SimBusLog::className(command, static_cast<quint8>(destination)), className);
+
+    const VantorBusMsg msg(
+        static_cast<VantorBusMsgType>(command), static_cast<char>(destination), 5, QByteArray("\xAB\x01", 2));
+    const QString line = SimBusLog::describe(SimFrameCodec::encode(msg, NodeMaster));
+    QVERIFY2(
+        line.contains(className) && line.contains(QLatin1String("sub   5")) && line.endsWith(QLatin1String("ab 01")),
+        qPrintable(line));
+}
+
+QTEST_GUILESS_MAIN(TestSimFrames)
+#include "tst_simframes.moc"

@@ -1,0 +1,5 @@
+#include "audiosourceusersetting.h"
+
+AudioSourceUserSetting::AudioSourceUserSetting()
+    : MasterOwnedSetting(QStringLiteral("userSettings/audioSource"), AudioSourceSpeakerAndHeadphones)
+{ }

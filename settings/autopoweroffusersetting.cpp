@@ -1,0 +1,5 @@
+#include "autopoweroffusersetting.h"
+
+AutoPowerOffUserSetting::AutoPowerOffUserSetting()
+    : MasterOwnedSetting(QStringLiteral("userSettings/autoPowerOff"), AutoPowerOff10Min)
+{ }

@@ -1,0 +1,42 @@
+#include "brightnessusersetting.h"
+
+#include "backlight.h"
+
+BrightnessUserSetting::BrightnessUserSetting()
+    : MasterOwnedSetting(QStringLiteral("userSettings/brightness"), BrightnessHigh)
+{
+    RefreshLocalBrightness();
+}
+
+void BrightnessUserSetting::Set(eBrightness value)
+{
+    UserSettingInt::Set(value);
+    ControlLocalBrightness(value);
+    sendStoredValue();
+}
+
+void BrightnessUserSetting::SyncWithMasterValue(unsigned char value)
+{
+    UserSettingInt::SyncWithMasterValue(value);
+    RefreshLocalBrightness();
+}
+
+void BrightnessUserSetting::RefreshLocalBrightness()
+{
+    ControlLocalBrightness(Get());
+}
+
+void BrightnessUserSetting::ControlLocalBrightness(eBrightness brightness)
+{
+    switch (brightness) {
+    case BrightnessDim:
+        Backlight::setBrightness(15);
+        break;
+    case BrightnessMedium:
+        Backlight::setBrightness(50);
+        break;
+    default:
+        Backlight::setBrightness(100);
+        break;
+    }
+}

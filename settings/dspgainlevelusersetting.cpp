@@ -1,0 +1,5 @@
+#include "dspgainlevelusersetting.h"
+
+DspGainLevelUserSetting::DspGainLevelUserSetting()
+    : MasterOwnedSetting(QStringLiteral("userSettings/dspGainLevel"), DspGainMedium)
+{ }

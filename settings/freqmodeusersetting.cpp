@@ -1,0 +1,5 @@
+#include "freqmodeusersetting.h"
+
+FreqModeUserSetting::FreqModeUserSetting()
+    : MasterOwnedSetting(QStringLiteral("userSettings/freqMode"), FreqModeAuto)
+{ }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "usersettingint.h"
+
+// Region codes share one code space with the models; the list of regions
+// comes from the master.
+enum eRegion : int {
+    RegionDefault = 33,
+};
+
+// The selected region. Setting it asks the master for the region's zone and
+// for the system information that follows from it.
+class RegionUserSetting : public UserSettingInt<eRegion>
+{
+public:
+    RegionUserSetting();
+    void Set(eRegion value) override;
+};

@@ -1,0 +1,5 @@
+#include "standbytimeusersetting.h"
+
+StandbyTimeUserSetting::StandbyTimeUserSetting()
+    : MasterOwnedSetting(QStringLiteral("userSettings/standbyTime"), Standby5Min)
+{ }

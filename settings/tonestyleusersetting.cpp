@@ -1,0 +1,5 @@
+#include "tonestyleusersetting.h"
+
+ToneStyleUserSetting::ToneStyleUserSetting()
+    : MasterOwnedSetting(QStringLiteral("userSettings/toneStyle"), ToneBothDifferentTones)
+{ }

@@ -1,0 +1,5 @@
+#include "txpowermodeusersetting.h"
+
+TxPowerModeUserSetting::TxPowerModeUserSetting()
+    : MasterOwnedSetting(QStringLiteral("userSettings/txPowerMode"), TxPowerModeAuto)
+{ }

@@ -1,0 +1,108 @@
+#include "harmonicsanalyzer.h"
+
+#include "getpowerlevelmsgresp.h"
+#include "triplevelusersetting.h"
+#include "vantorbus.h"
+#include "vantorgetresultresponsemsg.h"
+
+namespace {
+HarmonicsAnalyzer* m_pHarmonicsAnalyzer = nullptr;
+}
+
+HarmonicsAnalyzer* HarmonicsAnalyzer::Get()
+{
+    if (!m_pHarmonicsAnalyzer)
+        m_pHarmonicsAnalyzer = new HarmonicsAnalyzer;
+    return m_pHarmonicsAnalyzer;
+}
+
+HarmonicsAnalyzer::HarmonicsAnalyzer()
+    : QObject(nullptr)
+{
+    connect(VantorBus::Get(), &VantorBus::newMsg, this, &HarmonicsAnalyzer::onNewRawMsg);
+}
+
+HarmonicsAnalyzer::DetectionState HarmonicsAnalyzer::classify(int level2nd, int level3rd, unsigned char tripLevel)
+{
+    if (tripLevel == 0)
+        return StateIndeterminate;
+    const int threshold = (127 * tripLevel / 10) & 0xFF;
+    if (level2nd > level3rd)
+        return level2nd > threshold ? StateSemiconductor : StateIndeterminate;
+    if (level3rd > level2nd)
+        return level3rd > threshold ? StateCorrosive : StateIndeterminate;
+    return StateIndeterminate;
+}
+
+void HarmonicsAnalyzer::SetFreqScanModeOn(bool on)
+{
+    if (on)
+        SetFreqScanModeOn();
+    else
+        SetFreqScanModeOff();
+}
+
+void HarmonicsAnalyzer::SetFreqScanModeOn()
+{
+    m_freqScanMode = true;
+    m_state = StateFreqScan;
+    emit EnteredFreqScanMode();
+}
+
+void HarmonicsAnalyzer::SetFreqScanModeOff()
+{
+    m_freqScanMode = false;
+    emit ExitedFreqScanMode();
+}
+
+void HarmonicsAnalyzer::onNewRawMsg(const VantorBusMsg& msg)
+{
+    switch (msg.GetMsgType()) {
+    case MsgResultResponse: {
+        const VantorGetResultResponseMsg result(msg);
+        ProcessResults(&result);
+        break;
+    }
+    case MsgSetPowerLevelResp:
+        // The transmitter was switched off: every display drops to zero.
+        if (GetPowerLevelMsgResp(msg).powerLevel() == 0)
+            emit HarmonicData(0, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void HarmonicsAnalyzer::ProcessResults(const VantorGetResultResponseMsg* pMsg)
+{
+    // A short result carries no levels worth showing.
+    if (m_freqScanMode || pMsg->GetPayload().size() < kMinResultLength)
+        return;
+    m_txPower = pMsg->powerLevel();
+    const bool transmitting = m_txPower != 0;
+    m_level2nd = transmitting ? pMsg->secondHarmonic() : 0;
+    m_level3rd = transmitting ? pMsg->thirdHarmonic() : 0;
+    emit HarmonicData(m_txPower, m_level2nd, m_level3rd);
+    enterState(classify(m_level2nd, m_level3rd, TripLevelUserSetting().Get()));
+}
+
+void HarmonicsAnalyzer::enterState(DetectionState state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    switch (state) {
+    case StateIndeterminate:
+        emit IndeterminateStateDetected();
+        break;
+    case StateSemiconductor:
+        emit SemiconductorDetected();
+        break;
+    case StateCorrosive:
+        emit CorrosiveDetected();
+        break;
+    case StateNone:
+    case StateFreqScan:
+        break;
+    }
+}

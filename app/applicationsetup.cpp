@@ -39,7 +39,6 @@ void ApplicationSetup::pointSettingsAtPartition()
 {
     // The native format is INI syntax on this platform, in a ".conf" file.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, DevicePaths::settingsPath());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, DevicePaths::settingsPath());
 }
 
 void ApplicationSetup::hidePointer()

@@ -1,12 +1,11 @@
 // Cost of one spectral processing of a block pair (window, two transforms,
 // dB and shift), and our 512-point transform against FFTW's single-precision
 // one on the same machine.
+#include "spectrumblock.h"
 #include "spectrumprocessing.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
-
-#include <QtEndian>
 
 #include <cmath>
 #include <cstring>
@@ -14,18 +13,10 @@
 namespace {
 QByteArray toneBlock(int bin, float amplitude)
 {
-    QByteArray block;
-    for (int n = 0; n < SpectrumProcessing::kPoints; ++n) {
-        const auto s = std::polar(amplitude, float(2 * M_PI * bin * n / SpectrumProcessing::kPoints));
-        for (const float part : {s.real(), s.imag()}) {
-            quint32 bits;
-            std::memcpy(&bits, &part, sizeof bits);
-            char bytes[4];
-            qToLittleEndian(bits, bytes);
-            block.append(bytes, 4);
-        }
-    }
-    return block;
+    SpectrumProcessing::Samples tone(SpectrumProcessing::kPoints);
+    for (int n = 0; n < SpectrumProcessing::kPoints; ++n)
+        tone[n] = std::polar(amplitude, float(2 * M_PI * bin * n / SpectrumProcessing::kPoints));
+    return spectrumBlock(tone);
 }
 
 void BM_SpectrumPair(benchmark::State& state)

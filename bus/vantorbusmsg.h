@@ -47,8 +47,6 @@ protected:
     // Little-endian number of `count` bytes from `index`; missing bytes count 0.
     quint32 littleEndianAt(int index, int count) const;
 
-    void setSubType(quint8 subType) { m_subType = subType; }
-    void setPayload(const QByteArray& payload) { m_payload = payload; }
     QByteArray& payload() { return m_payload; }
 
 private:

@@ -82,11 +82,6 @@ QString DevicePaths::dateProgram()
     return onDevice(QStringLiteral("/bin/date"));
 }
 
-QString DevicePaths::syncProgram()
-{
-    return QStringLiteral("sync");
-}
-
 bool DevicePaths::isDeviceBuild()
 {
 #ifdef DETECTOR_DEVICE_BUILD

@@ -28,10 +28,9 @@ public:
     // The folder whose presence means "card in the slot" on a host build.
     static QString sdCardBlockDevice();
 
-    // External programs. On a host build "date" is the device root's
+    // The external program that sets the clock. On a host build it is the device root's
     // bin/date, which may be absent: the workstation's clock is never set.
     static QString dateProgram();
-    static QString syncProgram();
 
     static bool isDeviceBuild();
 };

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "pseudoterminalpair.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 class QSocketNotifier;
 
@@ -14,12 +18,10 @@ class SimPseudoTerminal : public QObject
 public:
     explicit SimPseudoTerminal(QObject* parent = nullptr);
     ~SimPseudoTerminal() override;
-    SimPseudoTerminal(const SimPseudoTerminal&) = delete;
-    SimPseudoTerminal& operator=(const SimPseudoTerminal&) = delete;
 
     // Opens the pair and links its slave at `linkPath`, replacing what was there.
     bool open(const QString& linkPath, QString* error);
-    QString slavePath() const { return m_slavePath; }
+    QString slavePath() const { return m_pair ? m_pair->slavePath() : QString(); }
 
 public slots:
     // Queued while the line is busy; when nobody reads the line for long,
@@ -34,11 +36,9 @@ private:
     void readAvailable();
     void flush();
 
-    int m_master = -1;
-    // Held open so that the line stays up while the program is not running.
-    int m_slave = -1;
-    QString m_slavePath;
-    QString m_linkPath;
+    int master() const { return m_pair ? m_pair->masterFd() : -1; }
+
+    std::unique_ptr<PseudoTerminalPair> m_pair;
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
     QByteArray m_pending;

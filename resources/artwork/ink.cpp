@@ -103,4 +103,19 @@ QColor shade(const QColor& colour, int percent)
         colour.red() * percent / 100, colour.green() * percent / 100, colour.blue() * percent / 100, colour.alpha());
 }
 
+QRectF roundedCase(QPainter& p, const QSize& size, const QColor& top, const QColor& bottom, const QColor& border)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body(0.5, 0.5, size.width() - 1, size.height() - 1);
+    QLinearGradient gradient(body.topLeft(), body.bottomLeft());
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
+    p.setBrush(gradient);
+    p.setPen(QPen(border, 1));
+    p.drawRoundedRect(body, 10, 10);
+    p.restore();
+    return body;
+}
+
 } // namespace Ink

@@ -82,4 +82,8 @@ void pixelArrowHead(QPainter& p, int apexX, int centreY, int halfHeight, int dx,
 
 QColor shade(const QColor& colour, int percent);
 
+// The rounded, top-lit case of plates and tiles, filling size; returns its
+// outline so that callers can draw inside it.
+QRectF roundedCase(QPainter& p, const QSize& size, const QColor& top, const QColor& bottom, const QColor& border);
+
 } // namespace Ink

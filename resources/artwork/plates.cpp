@@ -69,15 +69,10 @@ void emblem(QPainter& p, const QPointF& centre)
 
 void plate(QPainter& p, const QSize& size)
 {
+    const QRectF body
+        = Ink::roundedCase(p, size, QColor(0x34, 0x36, 0x3a), QColor(0x15, 0x16, 0x18), Ink::buttonBorder);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body(0.5, 0.5, size.width() - 1, size.height() - 1);
-    QLinearGradient gradient(body.topLeft(), body.bottomLeft());
-    gradient.setColorAt(0, QColor(0x34, 0x36, 0x3a));
-    gradient.setColorAt(1, QColor(0x15, 0x16, 0x18));
-    p.setBrush(gradient);
-    p.setPen(QPen(Ink::buttonBorder, 1));
-    p.drawRoundedRect(body, 10, 10);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(255, 255, 255, 28), 1));
     p.drawRoundedRect(body.adjusted(2, 2, -2, -2), 8, 8);

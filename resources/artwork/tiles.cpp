@@ -17,16 +17,7 @@ using Scene = void (*)(QPainter&, const QRect&);
 
 void frame(QPainter& p, const QSize& size)
 {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body(0.5, 0.5, size.width() - 1, size.height() - 1);
-    QLinearGradient gradient(body.topLeft(), body.bottomLeft());
-    gradient.setColorAt(0, QColor(0x3a, 0x3c, 0x40));
-    gradient.setColorAt(1, QColor(0x1d, 0x1e, 0x21));
-    p.setBrush(gradient);
-    p.setPen(QPen(QColor(0x6e, 0x6f, 0x73), 1));
-    p.drawRoundedRect(body, 10, 10);
-    p.restore();
+    Ink::roundedCase(p, size, QColor(0x3a, 0x3c, 0x40), QColor(0x1d, 0x1e, 0x21), QColor(0x6e, 0x6f, 0x73));
     p.fillRect(screenArea.adjusted(-1, -1, 1, 1), QColor(0x0d, 0x0e, 0x0f));
     p.fillRect(screenArea, Qt::black);
 }

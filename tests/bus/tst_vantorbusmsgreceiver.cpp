@@ -14,13 +14,8 @@ void collectDebugLines(QtMsgType, const QMessageLogContext&, const QString& text
 
 QByteArray frameTo(quint8 dest, int command, const QByteArray& payload, quint8 source = 75)
 {
-    QByteArray frame
-        = BusCapture::frameFrom(VantorBusMsg(static_cast<VantorBusMsgType>(command), char(dest), 0, payload), source);
-    frame[2] = char(dest);
-    const quint16 sum = VantorBusMsg::checksum(frame.constData() + 2, frame.size() - 4);
-    frame[frame.size() - 2] = char(sum & 0xff);
-    frame[frame.size() - 1] = char(sum >> 8);
-    return frame;
+    return BusCapture::frameFrom(
+        VantorBusMsg(static_cast<VantorBusMsgType>(command), char(dest), 0, payload), source, dest);
 }
 
 QByteArray frame(int command, const QByteArray& payload)

@@ -1,10 +1,9 @@
+#include "spectrumblock.h"
 #include "spectrumprocessing.h"
 
-#include <QtEndian>
 #include <QtTest>
 
 #include <cmath>
-#include <cstring>
 
 using Samples = SpectrumProcessing::Samples;
 
@@ -22,20 +21,6 @@ Samples plainDft(const Samples& x)
     return out;
 }
 
-QByteArray blockOf(const Samples& samples)
-{
-    QByteArray block;
-    for (const auto& s : samples) {
-        for (const float part : {s.real(), s.imag()}) {
-            quint32 bits;
-            std::memcpy(&bits, &part, sizeof bits);
-            char bytes[4];
-            qToLittleEndian(bits, bytes);
-            block.append(bytes, 4);
-        }
-    }
-    return block;
-}
 } // namespace
 
 class TestSpectrumProcessing : public QObject
@@ -99,7 +84,7 @@ void TestSpectrumProcessing::kaiserWindowIsSymmetricWithKnownEnds()
 void TestSpectrumProcessing::constantInputPeaksInTheMiddle()
 {
     const auto spectrum = SpectrumProcessing::spectrumOf(
-        blockOf(Samples(std::complex<float>(0.3f, -0.2f), 512)), SpectrumProcessing::kOffset2ndDb);
+        spectrumBlock(Samples(std::complex<float>(0.3f, -0.2f), 512)), SpectrumProcessing::kOffset2ndDb);
     const auto peak = std::max_element(spectrum.begin(), spectrum.end()) - spectrum.begin();
     QCOMPARE(int(peak), 256);
 }
@@ -109,7 +94,7 @@ void TestSpectrumProcessing::levelsAreOffsetPerHarmonic()
     // One unit sample where the window is ~1: every bin has magnitude ~1 (0 dB).
     Samples impulse(std::complex<float>(0, 0), 512);
     impulse[256] = 1.0f;
-    const QByteArray block = blockOf(impulse);
+    const QByteArray block = spectrumBlock(impulse);
     const auto second = SpectrumProcessing::spectrumOf(block, SpectrumProcessing::kOffset2ndDb);
     const auto third = SpectrumProcessing::spectrumOf(block, SpectrumProcessing::kOffset3rdDb);
     for (int k = 0; k < 512; k += 37) {
@@ -123,7 +108,7 @@ void TestSpectrumProcessing::shortBlockIsFilledWithZeros()
     Samples tone(512);
     for (int n = 0; n < 512; ++n)
         tone[n] = std::polar(1.0f, float(2 * M_PI * 20 * n / 512));
-    const QByteArray block = blockOf(tone);
+    const QByteArray block = spectrumBlock(tone);
 
     const Samples first = SpectrumProcessing::samplesFrom(block.left(100));
     QCOMPARE(first[11], tone[11]);

@@ -1,20 +1,16 @@
-#include "buscapture.h"
-#include "devicepaths.h"
 #include "hapticpushbutton.h"
 #include "hapticradiobutton.h"
 #include "hapticusersetting.h"
+#include "settingstestfixture.h"
 
 #include <QApplication>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestHapticButtons : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void settingDecidesEveryPress_data();
@@ -27,19 +23,9 @@ private:
     QList<QByteArray> vibrations() const;
     template <typename Button> Button* newButton();
 
-    BusCapture m_bus;
-    QTemporaryDir m_dir;
+    SettingsTestFixture m_fixture;
     QWidget* m_window = nullptr;
 };
-
-void TestHapticButtons::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    DevicePaths::setRoot(m_dir.path());
-    QCoreApplication::setOrganizationName("QVX");
-    QCoreApplication::setApplicationName("VANTOR_2_4");
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, DevicePaths::settingsPath());
-}
 
 void TestHapticButtons::init()
 {
@@ -57,7 +43,7 @@ void TestHapticButtons::cleanup()
 QList<QByteArray> TestHapticButtons::vibrations() const
 {
     QList<QByteArray> payloads;
-    for (const VantorBusMsg& msg : m_bus.sentOfType(MsgSetTripLevel)) {
+    for (const VantorBusMsg& msg : m_fixture.bus.sentOfType(MsgSetTripLevel)) {
         if (msg.GetDestId() == NodeKeypad)
             payloads.append(msg.GetPayload());
     }
@@ -71,7 +57,7 @@ template <typename Button> Button* TestHapticButtons::newButton()
     button->setGeometry(10, 10, 64, 32);
     button->show();
     QCoreApplication::processEvents();
-    m_bus.clear();
+    m_fixture.bus.clear();
     return button;
 }
 

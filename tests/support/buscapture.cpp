@@ -48,11 +48,11 @@ void BusCapture::deliver(const VantorBusMsg& msg, quint8 sourceId)
     m_port->receive(frameFrom(msg, sourceId));
 }
 
-QByteArray BusCapture::frameFrom(const VantorBusMsg& msg, quint8 sourceId)
+QByteArray BusCapture::frameFrom(const VantorBusMsg& msg, quint8 sourceId, quint8 destId)
 {
     // Frames we send carry our own id as source: rewrite it and the checksum.
     QByteArray frame = msg.serialize();
-    frame[2] = static_cast<char>(VantorBus::GetMyBusId());
+    frame[2] = static_cast<char>(destId);
     frame[3] = static_cast<char>(sourceId);
     const quint16 sum = VantorBusMsg::checksum(frame.constData() + 2, frame.size() - 4);
     frame[frame.size() - 2] = static_cast<char>(sum & 0xFF);

@@ -20,7 +20,8 @@ public:
     void deliver(const VantorBusMsg& msg, quint8 sourceId = 72);
     MemoryBusPort* port() const { return m_port; }
 
-    static QByteArray frameFrom(const VantorBusMsg& msg, quint8 sourceId);
+    // The frame `msg` would be on the line coming from `sourceId` to `destId`.
+    static QByteArray frameFrom(const VantorBusMsg& msg, quint8 sourceId, quint8 destId = 69);
 
 private:
     MemoryBusPort* m_port;

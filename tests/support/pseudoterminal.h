@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pseudoterminalpair.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,15 +11,10 @@
 class PseudoTerminal
 {
 public:
-    PseudoTerminal();
-    ~PseudoTerminal();
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-    bool isValid() const { return m_master >= 0; }
-    QString slavePath() const { return m_slavePath; }
+    bool isValid() const { return m_pair.isValid(); }
+    QString slavePath() const { return m_pair.slavePath(); }
     // Creates `linkPath` (and its folder) as a symbolic link to the slave.
-    bool linkSlaveAt(const QString& linkPath) const;
+    bool linkSlaveAt(const QString& linkPath) { return m_pair.linkSlaveAt(linkPath); }
 
     void write(const QByteArray& bytes) const;
     // Reads what has arrived on the master side, waiting up to `timeoutMs`
@@ -25,7 +22,5 @@ public:
     QByteArray read(int atLeast, int timeoutMs) const;
 
 private:
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_slavePath;
+    PseudoTerminalPair m_pair;
 };

@@ -1,0 +1,7 @@
+#include "settingsubscreenwidget.h"
+
+void SettingSubscreenWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    RefreshUi();
+}

@@ -2,28 +2,47 @@
 # Installs what is needed, builds, and runs detector_ui on a workstation
 # against the instrument simulator, which plays the other processors of the
 # bus on a pseudo-terminal linked at the device root's dev/ttyO1.
-# Without a display the program runs on Qt's offscreen platform.
-# Ctrl-C ends both.
+# With a display the program opens its 240 x 320 window there. Without one it
+# runs on a virtual display (Xvfb) and a picture of the screen is written to
+# build/screenshots/ every 3 seconds (latest.png is the newest).
+# Ctrl-C ends everything this script started.
 set -e
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh build
 ROOT="$(pwd)/build/device-root"
-if [ -z "$QT_QPA_PLATFORM" ] && [ -z "$DISPLAY" ]; then
-  export QT_QPA_PLATFORM=offscreen
-fi
+SHOTS="$(pwd)/build/screenshots"
 
-build/sim/instrument_sim --root "$ROOT" --log file --no-stdin &
-SIM=$!
-UI=
+PIDS=
 stop() {
-  [ -n "$UI" ] && kill "$UI" 2>/dev/null || true
-  kill "$SIM" 2>/dev/null || true
+  for pid in $PIDS; do
+    kill "$pid" 2>/dev/null || true
+  done
   wait 2>/dev/null || true
 }
 trap 'stop; exit 0' INT TERM
 trap stop EXIT
 
+if [ -z "$DISPLAY" ] && [ -z "$QT_QPA_PLATFORM" ]; then
+  # A free display number, chosen by the server itself.
+  FD_FILE="$(mktemp)"
+  Xvfb -displayfd 1 -screen 0 240x320x24 -nolisten tcp >"$FD_FILE" 2>/dev/null &
+  PIDS="$PIDS $!"
+  i=0
+  while [ ! -s "$FD_FILE" ] && [ $i -lt 100 ]; do
+    sleep 0.1
+    i=$((i + 1))
+  done
+  export DISPLAY=":$(head -n1 "$FD_FILE")"
+  rm -f "$FD_FILE"
+  export QT_QPA_PLATFORM=xcb
+  build/sim/snapshots/screen_snapshots --out "$SHOTS" --every 3 &
+  PIDS="$PIDS $!"
+  echo "virtual display $DISPLAY; pictures of the screen: $SHOTS/latest.png"
+fi
+
+build/sim/instrument_sim --root "$ROOT" --log file --no-stdin &
+PIDS="$PIDS $!"
 # The simulator links the line once it is ready.
 i=0
 while [ ! -e "$ROOT/dev/ttyO1" ] && [ $i -lt 100 ]; do
@@ -33,4 +52,5 @@ done
 echo "bus log: $ROOT/sim/bus.log; simulator control: $ROOT/sim/control.sock"
 build/app/detector_ui &
 UI=$!
+PIDS="$PIDS $UI"
 wait "$UI"

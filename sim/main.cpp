@@ -53,8 +53,10 @@ bool parseOptions(const QCoreApplication& app, Options* options, QString* error)
         QStringLiteral("Time from a card showing up to its mount."), QStringLiteral("ms"), QStringLiteral("1000"));
     const QCommandLineOption pushDelay(QStringLiteral("flash-push-delay"),
         QStringLiteral("Time the master takes to pass an image on."), QStringLiteral("ms"), QStringLiteral("3000"));
+    const QCommandLineOption resultRate(QStringLiteral("result-rate"),
+        QStringLiteral("Detection results a second while searching."), QStringLiteral("n"), QStringLiteral("25"));
     const QCommandLineOption noStdin(QStringLiteral("no-stdin"), QStringLiteral("Take commands on the socket only."));
-    parser.addOptions({root, log, band, headType, keypadType, target, seed, cardDelay, pushDelay, noStdin});
+    parser.addOptions({root, log, band, headType, keypadType, target, seed, cardDelay, pushDelay, resultRate, noStdin});
     parser.process(app);
 
     DevicePaths::setRoot(parser.value(root).isEmpty() ? QString() : QFileInfo(parser.value(root)).absoluteFilePath());
@@ -65,6 +67,7 @@ bool parseOptions(const QCoreApplication& app, Options* options, QString* error)
     options->config.seed = parser.value(seed).toUInt();
     options->config.flashPushDelayMs = parser.value(pushDelay).toInt();
     options->cardMountDelayMs = parser.value(cardDelay).toInt();
+    options->config.resultsPerSecond = parser.value(resultRate).toInt();
     options->readStandardInput = !parser.isSet(noStdin);
     const int targetIndex = SimScenario::targetFromName(parser.value(target));
     options->config.target = static_cast<SimScenario::Target>(qMax(targetIndex, 0));

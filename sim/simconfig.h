@@ -18,4 +18,6 @@ struct SimConfig
     // How long the master takes to pass an image on to the battery board or
     // the head display.
     int flashPushDelayMs = 3000;
+    // Detection results a second while the master searches.
+    int resultsPerSecond = 25;
 };

@@ -18,7 +18,7 @@ SimRadio::SimRadio(const SimMaster& master, const SimConfig& config, QObject* pa
     , m_master(master)
     , m_scenario(config.target, config.seed)
 {
-    m_timer.setInterval(kResultPeriodMs);
+    m_timer.setInterval(1000 / qBound(1, config.resultsPerSecond, 1000));
     connect(&m_timer, &QTimer::timeout, this, &SimRadio::step);
 }
 

@@ -14,8 +14,6 @@ class SimRadio : public SimNode
 {
     Q_OBJECT
 public:
-    // 25 results a second.
-    static constexpr int kResultPeriodMs = 40;
     // Ambient levels go out every third period.
     static constexpr int kPeriodsPerAmbient = 3;
     // Sweeps of all three bands that make one automatic scan.

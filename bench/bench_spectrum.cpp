@@ -38,7 +38,7 @@ void BM_OurFft512(benchmark::State& state)
     SpectrumProcessing::Samples x = input;
     for (auto _ : state) {
         x = input;
-        SpectrumProcessing::fft(x);
+        SpectrumProcessing::myFFT(x);
         benchmark::DoNotOptimize(x[0]);
     }
 }

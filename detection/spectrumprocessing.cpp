@@ -59,7 +59,7 @@ const std::array<float, SpectrumProcessing::kPoints>& SpectrumProcessing::kaiser
     return window;
 }
 
-void SpectrumProcessing::fft(Samples& x)
+void SpectrumProcessing::myFFT(Samples& x)
 {
     const unsigned count = static_cast<unsigned>(x.size());
     // Decimation in frequency: the twiddle step is squared at every stage.
@@ -104,7 +104,7 @@ SpectrumProcessing::Spectrum SpectrumProcessing::spectrumOf(const QByteArray& bl
     const auto& window = kaiser512();
     for (int n = 0; n < kPoints; ++n)
         samples[n] *= window[n];
-    fft(samples);
+    myFFT(samples);
 
     Spectrum spectrum {};
     constexpr int kHalf = kPoints / 2;

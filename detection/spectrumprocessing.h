@@ -25,7 +25,7 @@ public:
     static const std::array<float, kPoints>& kaiser512();
 
     // In-place forward transform, unscaled (the plain DFT); size a power of two.
-    static void fft(Samples& x);
+    static void myFFT(Samples& x);
 
     // The first 4096 bytes of a block as 512 complex samples (little-endian
     // single-precision pairs); samples the block does not hold are zero.

@@ -27,15 +27,15 @@ class TestSpectrumProcessing : public QObject
 {
     Q_OBJECT
 private slots:
-    void fftEqualsThePlainDft_data();
-    void fftEqualsThePlainDft();
+    void myFftEqualsThePlainDft_data();
+    void myFftEqualsThePlainDft();
     void kaiserWindowIsSymmetricWithKnownEnds();
     void constantInputPeaksInTheMiddle();
     void levelsAreOffsetPerHarmonic();
     void shortBlockIsFilledWithZeros();
 };
 
-void TestSpectrumProcessing::fftEqualsThePlainDft_data()
+void TestSpectrumProcessing::myFftEqualsThePlainDft_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("kind");
@@ -46,7 +46,7 @@ void TestSpectrumProcessing::fftEqualsThePlainDft_data()
     }
 }
 
-void TestSpectrumProcessing::fftEqualsThePlainDft()
+void TestSpectrumProcessing::myFftEqualsThePlainDft()
 {
     QFETCH(int, size);
     QFETCH(int, kind);
@@ -62,7 +62,7 @@ void TestSpectrumProcessing::fftEqualsThePlainDft()
             x[n] = std::complex<float>(float(random.generateDouble() - 0.5), float(random.generateDouble() - 0.5));
     }
     const Samples expected = plainDft(x);
-    SpectrumProcessing::fft(x);
+    SpectrumProcessing::myFFT(x);
     float largest = 0.0f;
     for (const auto& v : expected)
         largest = std::max(largest, std::abs(v));

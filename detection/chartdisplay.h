@@ -1,0 +1,80 @@
+#pragma once
+
+#include "chartrecorder.h"
+#include "charttimeusersetting.h"
+#include "muteusersetting.h"
+#include "powerlevelusersetting.h"
+#include "txpowermodeusersetting.h"
+#include "vantorbusmsg.h"
+#include "volumeusersetting.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class ChartDisplay;
+}
+
+// The chart screen: the chart recorder with its trace switches, the transmit
+// power bar and power-level slider, and the volume, mute and home buttons.
+// Touching the plot cycles the chart's time span.
+class ChartDisplay : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ChartDisplay(QWidget* parent = nullptr);
+    ~ChartDisplay() override;
+
+signals:
+    void homeSelected();
+    void toggleCurve(ChartRecorder::RadioData curveid);
+    void newTime(int periodMs);
+    void startVolumeBar();
+
+public slots:
+    void on_btnHome_clicked();
+    void on_btnVolumeDown_clicked();
+    void on_btnVolumeUp_clicked();
+    void do_btnPowerUp_clicked();
+    void do_btnPowerDown_clicked();
+    void on_btnRX2_clicked();
+    void on_btnRX3_clicked();
+    void on_btnPower_clicked();
+    void changeTimeDuration();
+    void doPlotTouchAction();
+    void NewHarmonicData(int txPower, int harm2nd, int harm3rd);
+    void onNewRawMsg(const VantorBusMsg& msg);
+    void UpdateSettingsIcons();
+    void buttonChange();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void drawPowerBar(QPainter& painter);
+
+    std::unique_ptr<Ui::ChartDisplay> m_ui;
+    ChartRecorder* m_recorder;
+    int m_powerBarHeight = 0;
+    bool m_volumeMode = false;
+
+    PowerLevelUserSetting m_powerLevel;
+    VolumeUserSetting m_volume;
+    ChartTimeUserSetting m_chartTime;
+    TxPowerModeUserSetting m_txPowerMode;
+    MuteUserSetting m_mute;
+
+    const QPixmap m_autoPowerTag;
+    const QPixmap m_powerLevelMarker;
+    const QPixmap m_sliderBar;
+    const QPixmap m_powerScale;
+    const QPixmap m_powerBarBottom;
+    const QPixmap m_powerBarFill;
+    const QPixmap m_powerBarTop;
+    const QIcon m_audioOnIcon;
+    const QIcon m_audioOffIcon;
+};

@@ -1,0 +1,287 @@
+#include "bargraph.h"
+#include "hapticusersetting.h"
+#include "middleman.h"
+#include "settingstestfixture.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+QImage artwork(const QString& name)
+{
+    return QImage(QStringLiteral(":/:/images/images/") + name).convertToFormat(QImage::Format_ARGB32);
+}
+
+// Every opaque pixel of the image shows at its place in the shot, except
+// where something drawn later covers it.
+bool drawnAt(const QImage& shot, const QString& name, QPoint topLeft, const QRect& coveredLater = QRect())
+{
+    const QImage image = artwork(name);
+    if (image.isNull())
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb ink = image.pixel(x, y);
+            const QPoint at = topLeft + QPoint(x, y);
+            if (qAlpha(ink) == 255 && !coveredLater.contains(at) && (shot.pixel(at) & 0xFFFFFF) != (ink & 0xFFFFFF))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool showsIcon(const QPushButton* button, const QString& name)
+{
+    const QSize size = button->iconSize();
+    return button->icon().pixmap(size).toImage() ==
+           QIcon(QStringLiteral(":/:/images/images/") + name).pixmap(size).toImage();
+}
+
+const int kBarColumns[] = {40, 120, 180};
+const char* const kBarNames[] = {"power", "rx2", "rx3"};
+constexpr int kFullBarTopFill = 42;
+} // namespace
+
+class TestBargraph : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void drawsBars_data();
+    void drawsBars();
+    void transmitterOffShowsEmptyTracks();
+    void drawsMarkers_data();
+    void drawsMarkers();
+    void touchAreas_data();
+    void touchAreas();
+    void volumeModeVersusMute();
+    void paintingDoesNotRepaintItself();
+
+private:
+    QImage shot(int txPower, int harm2nd, int harm3rd);
+
+    SettingsTestFixture m_fixture;
+    Bargraph* m_bargraph = nullptr;
+};
+
+void TestBargraph::init()
+{
+    m_fixture.reset();
+    m_bargraph = new Bargraph;
+    m_bargraph->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_bargraph));
+}
+
+void TestBargraph::cleanup()
+{
+    delete m_bargraph;
+}
+
+QImage TestBargraph::shot(int txPower, int harm2nd, int harm3rd)
+{
+    m_bargraph->NewHarmonicData(txPower, harm2nd, harm3rd);
+    return m_bargraph->grab().toImage();
+}
+
+void TestBargraph::drawsBars_data()
+{
+    // The topmost row of each bar's fill, -1 for none; a full bar's fill ends
+    // at row 42 under its top image.
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<QList<int>>("fillTops");
+
+    QTest::newRow("half power, low 2nd") << QList<int> {10, 60, 0} << QList<int> {124, 166, -1};
+    QTest::newRow("lowest steps") << QList<int> {1, 2, 0} << QList<int> {200, 206, -1};
+    QTest::newRow("full power and 2nd") << QList<int> {20, 239, 0} << QList<int> {42, 42, -1};
+    QTest::newRow("levels above 239 fill the bar") << QList<int> {20, 255, 240} << QList<int> {42, 42, 42};
+    QTest::newRow("power beyond the scale stays in the track") << QList<int> {40, 0, 3} << QList<int> {42, -1, 206};
+}
+
+void TestBargraph::drawsBars()
+{
+    QFETCH(QList<int>, levels);
+    QFETCH(QList<int>, fillTops);
+    SettingsTestFixture::storeSettings({{"powerLevel", 12}, {"tripLevel", 8}, {"txPowerMode", 0}});
+    const QImage empty = shot(0, 0, 0);
+    const QImage bars = shot(levels[0], levels[1], levels[2]);
+
+    for (int bar = 0; bar < 3; ++bar) {
+        const int x = kBarColumns[bar];
+        const QString name = QLatin1String(kBarNames[bar]);
+        const int top = fillTops[bar];
+        QVERIFY2(drawnAt(bars, name + QLatin1String("_bar_bottom.png"), {x, 208}), kBarNames[bar]);
+        if (top < 0) {
+            QCOMPARE(bars.copy(x, 0, 20, 208), empty.copy(x, 0, 20, 208));
+            continue;
+        }
+        QVERIFY2(drawnAt(bars, name + QLatin1String("_bar_fill.png"), {x, top}), kBarNames[bar]);
+        QVERIFY(bars.copy(x, top, 20, 2) != empty.copy(x, top, 20, 2));
+        if (top == kFullBarTopFill)
+            QVERIFY2(drawnAt(bars, name + QLatin1String("_bar_top.png"), {x, 38}), kBarNames[bar]);
+        const int aboveBar = top == kFullBarTopFill ? 37 : top - 1;
+        QCOMPARE(bars.copy(x, 0, 20, aboveBar + 1), empty.copy(x, 0, 20, aboveBar + 1));
+    }
+}
+
+void TestBargraph::transmitterOffShowsEmptyTracks()
+{
+    SettingsTestFixture::storeSettings({{"powerLevel", 12}, {"tripLevel", 8}});
+    const QImage empty = shot(0, 0, 0);
+    QCOMPARE(shot(0, 200, 200), empty);
+    QVERIFY(shot(1, 200, 200) != empty);
+    QCOMPARE(shot(0, 200, 200), empty);
+}
+
+void TestBargraph::drawsMarkers_data()
+{
+    QTest::addColumn<int>("powerLevel");
+    QTest::addColumn<int>("tripLevel");
+    QTest::addColumn<int>("txPowerMode");
+    QTest::addColumn<int>("powerMarkerY");
+    QTest::addColumn<int>("tripMarkerY");
+
+    QTest::newRow("middle levels, automatic power") << 10 << 4 << 1 << 123 << 169;
+    QTest::newRow("top levels, automatic power") << 20 << 10 << 1 << 40 << 119;
+    QTest::newRow("bottom levels, manual power") << 0 << 0 << 0 << 206 << 202;
+}
+
+void TestBargraph::drawsMarkers()
+{
+    QFETCH(int, powerLevel);
+    QFETCH(int, tripLevel);
+    QFETCH(int, txPowerMode);
+    QFETCH(int, powerMarkerY);
+    QFETCH(int, tripMarkerY);
+    SettingsTestFixture::storeSettings(
+        {{"powerLevel", powerLevel}, {"tripLevel", tripLevel}, {"txPowerMode", txPowerMode}});
+    // Results with the transmitter off: the markers still show.
+    const QImage image = shot(0, 200, 200);
+
+    QVERIFY(drawnAt(image, QStringLiteral("threshold_rule.png"), {30, powerMarkerY}));
+    const QRect tripMarker(110, tripMarkerY, 130, 13);
+    QVERIFY(drawnAt(image, QStringLiteral("threshold_btn_rule2.png"), tripMarker.topLeft()));
+    QCOMPARE(drawnAt(image, QStringLiteral("auto_pwr.png"), {10, powerMarkerY - 7}), txPowerMode == 1);
+    QVERIFY(drawnAt(image, QStringLiteral("threshold_scale.png"), {143, 124}, tripMarker));
+}
+
+void TestBargraph::touchAreas_data()
+{
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("newValue");
+
+    QTest::newRow("power up, top left") << QPoint(10, 30) << QStringLiteral("powerLevel") << 11;
+    QTest::newRow("power up, last row") << QPoint(50, 122) << QStringLiteral("powerLevel") << 11;
+    QTest::newRow("power down, first row") << QPoint(50, 123) << QStringLiteral("powerLevel") << 9;
+    QTest::newRow("power down, bottom right") << QPoint(87, 225) << QStringLiteral("powerLevel") << 9;
+    QTest::newRow("gap at 88") << QPoint(88, 100) << QString() << 0;
+    QTest::newRow("gap at 89") << QPoint(89, 100) << QString() << 0;
+    QTest::newRow("trip up, top left") << QPoint(90, 30) << QStringLiteral("tripLevel") << 6;
+    QTest::newRow("trip up, last row") << QPoint(200, 164) << QStringLiteral("tripLevel") << 6;
+    QTest::newRow("trip down, first row") << QPoint(200, 165) << QStringLiteral("tripLevel") << 4;
+    QTest::newRow("trip down, bottom right") << QPoint(227, 225) << QStringLiteral("tripLevel") << 4;
+    QTest::newRow("right of the trip area") << QPoint(228, 100) << QString() << 0;
+    QTest::newRow("above the areas") << QPoint(50, 29) << QString() << 0;
+    QTest::newRow("below the areas") << QPoint(200, 226) << QString() << 0;
+    QTest::newRow("left of the power area") << QPoint(9, 100) << QString() << 0;
+}
+
+void TestBargraph::touchAreas()
+{
+    QFETCH(QPoint, press);
+    QFETCH(QString, setting);
+    QFETCH(int, newValue);
+    SettingsTestFixture::storeSettings({{"powerLevel", 10}, {"tripLevel", 5}, {"haptic", int(HapticOnTouch)}});
+    m_fixture.bus.clear();
+
+    QTest::mousePress(m_bargraph, Qt::LeftButton, {}, press);
+    QTest::mouseRelease(m_bargraph, Qt::LeftButton, {}, press);
+
+    const QList<VantorBusMsg> sent = m_fixture.bus.sent();
+    if (setting.isEmpty()) {
+        QVERIFY(sent.isEmpty());
+        QCOMPARE(SettingsTestFixture::storedSetting("powerLevel").toInt(), 10);
+        QCOMPARE(SettingsTestFixture::storedSetting("tripLevel").toInt(), 5);
+        return;
+    }
+    QCOMPARE(SettingsTestFixture::storedSetting(setting).toInt(), newValue);
+    // The pulse comes first, then the new value goes to the master.
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent[0].GetDestId(), quint8(NodeKeypad));
+    QCOMPARE(sent[0].GetPayload(), QByteArray::fromHex("0432"));
+    QCOMPARE(sent[1].GetDestId(), quint8(NodeMaster));
+    QCOMPARE(int(sent[1].GetMsgType()), int(setting == "powerLevel" ? MsgSetPowerLevel : MsgSetTripLevel));
+    QCOMPARE(sent[1].GetPayload(), QByteArray(1, char(newValue)));
+}
+
+void TestBargraph::volumeModeVersusMute()
+{
+    SettingsTestFixture::storeSettings({{"volume", 10}, {"mute", 0}});
+    auto* down = m_bargraph->findChild<QPushButton*>(QStringLiteral("btnVolDown"));
+    auto* up = m_bargraph->findChild<QPushButton*>(QStringLiteral("btnVolUp"));
+    QVERIFY(down && up);
+    QSignalSpy started(MiddleMan::Get(), &MiddleMan::volumeBarStart);
+
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(SettingsTestFixture::storedSetting("mute").toInt(), 1);
+    QVERIFY(showsIcon(down, "audio_off.png"));
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(SettingsTestFixture::storedSetting("mute").toInt(), 0);
+    QVERIFY(showsIcon(down, "audio_on.png"));
+
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(started.count(), 1);
+    QVERIFY(showsIcon(down, "audio_down.png"));
+    QVERIFY(showsIcon(up, "audio_up.png"));
+    QCOMPARE(SettingsTestFixture::storedSetting("volume").toInt(), 10);
+
+    // A paint in volume mode keeps the volume icons.
+    m_bargraph->grab();
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(SettingsTestFixture::storedSetting("volume").toInt(), 9);
+    QCOMPARE(SettingsTestFixture::storedSetting("mute").toInt(), 0);
+    QVERIFY(showsIcon(down, "audio_down.png"));
+    QTest::mouseClick(up, Qt::LeftButton);
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(SettingsTestFixture::storedSetting("volume").toInt(), 11);
+    QCOMPARE(started.count(), 1);
+
+    MiddleMan::Get()->passIconBarStatus();
+    QVERIFY(showsIcon(up, "audio_change.png"));
+    QVERIFY(showsIcon(down, "audio_on.png"));
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(SettingsTestFixture::storedSetting("mute").toInt(), 1);
+    QCOMPARE(SettingsTestFixture::storedSetting("volume").toInt(), 11);
+
+    // The mute icon follows the store on the next paint.
+    SettingsTestFixture::storeSettings({{"mute", 0}});
+    m_bargraph->grab();
+    QVERIFY(showsIcon(down, "audio_on.png"));
+}
+
+// The mute icon is refreshed while painting; setting it unchanged would
+// repaint the button and the screen behind it without end.
+void TestBargraph::paintingDoesNotRepaintItself()
+{
+    QTest::qWait(50);
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int* count;
+        explicit PaintCounter(int* c) : count(c) { }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } counter(&paints);
+    m_bargraph->installEventFilter(&counter);
+    QTest::qWait(100);
+    m_bargraph->removeEventFilter(&counter);
+    QCOMPARE(paints, 0);
+}
+
+QTEST_MAIN(TestBargraph)
+#include "tst_bargraph.moc"

@@ -1,0 +1,325 @@
+#include "chartdisplay.h"
+#include "chartrecorder.h"
+#include "hapticusersetting.h"
+#include "middleman.h"
+#include "settingstestfixture.h"
+#include "vantorbusmsg.h"
+
+#include <qwt_plot_curve.h>
+#include <qwt_plot_marker.h>
+#include <qwt_scale_div.h>
+
+#include <QAbstractEventDispatcher>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+VantorBusMsg result(int power, int level2nd, int level3rd)
+{
+    QByteArray payload(51, 0);
+    payload[47] = char(power);
+    payload[49] = char(level2nd);
+    payload[50] = char(level3rd);
+    return VantorBusMsg(MsgResultResponse, 69, 0, payload);
+}
+
+QList<QAbstractEventDispatcher::TimerInfo> timersOf(QObject* object)
+{
+    return QAbstractEventDispatcher::instance()->registeredTimers(object);
+}
+
+// One sample period, without waiting for it.
+void tick(ChartRecorder* recorder, int times = 1)
+{
+    const auto timers = timersOf(recorder);
+    QCOMPARE(timers.size(), 1);
+    for (int i = 0; i < times; ++i) {
+        QTimerEvent event(timers.first().timerId);
+        QCoreApplication::sendEvent(recorder, &event);
+    }
+}
+
+// The plot keeps its items in drawing order: find a trace by its title.
+QwtPlotCurve* trace(ChartRecorder* recorder, ChartRecorder::RadioData id)
+{
+    const char* const titles[] = {"2nd", "3rd", "Power"};
+    for (QwtPlotItem* item : recorder->itemList(QwtPlotItem::Rtti_PlotCurve)) {
+        if (item->title().text() == QLatin1String(titles[id]))
+            return static_cast<QwtPlotCurve*>(item);
+    }
+    return nullptr;
+}
+
+// Ticks come from the test alone.
+void holdSampleTimer(ChartRecorder* recorder)
+{
+    recorder->setPlotDuration(3600 * 1000);
+}
+
+QPointF peakMarker(ChartRecorder* recorder)
+{
+    return static_cast<QwtPlotMarker*>(recorder->itemList(QwtPlotItem::Rtti_PlotMarker).first())->value();
+}
+} // namespace
+
+class TestChartRecorder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void keepsEachPeriodsPeak();
+    void shiftsAndDropsTheOldestSample();
+    void marksTheHighestOlderSample_data();
+    void marksTheHighestOlderSample();
+    void announcesTargetClasses();
+    void plotTouchesCycleTheDuration();
+    void unknownDurationChangesNothing();
+    void traceButtonsToggleTraces();
+    void touchAreas_data();
+    void touchAreas();
+    void volumeModeVersusMute();
+    void paintingDoesNotRepaintItself();
+
+private:
+    ChartRecorder* recorder() const { return m_display->findChild<ChartRecorder*>(); }
+
+    SettingsTestFixture m_fixture;
+    ChartDisplay* m_display = nullptr;
+};
+
+void TestChartRecorder::init()
+{
+    m_fixture.reset();
+    SettingsTestFixture::storeSettings({{"chartTime", 1}, {"tripLevel", 10}});
+    m_display = new ChartDisplay;
+    m_display->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_display));
+}
+
+void TestChartRecorder::cleanup()
+{
+    delete m_display;
+}
+
+void TestChartRecorder::keepsEachPeriodsPeak()
+{
+    ChartRecorder* chart = recorder();
+    holdSampleTimer(chart);
+    m_fixture.bus.deliver(result(10, 150, 20), 75);
+    m_fixture.bus.deliver(result(12, 60, 40), 75);
+    tick(chart);
+    QCOMPARE(trace(chart, ChartRecorder::Rx2Data)->sample(0).y(), 62.0);
+    QCOMPARE(trace(chart, ChartRecorder::Rx3Data)->sample(0).y(), 16.0);
+    QCOMPARE(trace(chart, ChartRecorder::PowerData)->sample(0).y(), 60.0);
+
+    // A period without data: no harmonics, the power holds.
+    tick(chart);
+    QCOMPARE(trace(chart, ChartRecorder::Rx2Data)->dataSize(), size_t(2));
+    QCOMPARE(trace(chart, ChartRecorder::Rx2Data)->sample(0).y(), 0.0);
+    QCOMPARE(trace(chart, ChartRecorder::Rx3Data)->sample(0).y(), 0.0);
+    QCOMPARE(trace(chart, ChartRecorder::PowerData)->sample(0).y(), 60.0);
+    QCOMPARE(trace(chart, ChartRecorder::Rx2Data)->sample(1).y(), 62.0);
+
+    // Power beyond the 20 steps stays on the scale.
+    chart->NewHarmonicData(200, 0, 0);
+    tick(chart);
+    QCOMPARE(trace(chart, ChartRecorder::PowerData)->sample(0).y(), 100.0);
+}
+
+void TestChartRecorder::shiftsAndDropsTheOldestSample()
+{
+    ChartRecorder* chart = recorder();
+    holdSampleTimer(chart);
+    chart->NewHarmonicData(20, 239, 0);
+    tick(chart);
+    tick(chart, 299);
+    QwtPlotCurve* rx2 = trace(chart, ChartRecorder::Rx2Data);
+    QCOMPARE(rx2->dataSize(), size_t(300));
+    QCOMPARE(rx2->sample(299), QPointF(300, 100));
+    QCOMPARE(rx2->sample(0), QPointF(599, 0));
+    // The newest sample at the left edge: the axis runs backwards.
+    const QwtScaleDiv& axis = chart->axisScaleDiv(QwtPlot::xBottom);
+    QCOMPARE(axis.lowerBound(), 599.0);
+    QCOMPARE(axis.upperBound(), 300.0);
+
+    tick(chart);
+    QCOMPARE(rx2->dataSize(), size_t(300));
+    QCOMPARE(rx2->sample(299), QPointF(301, 0));
+    QCOMPARE(trace(chart, ChartRecorder::PowerData)->sample(299).y(), 100.0);
+}
+
+void TestChartRecorder::marksTheHighestOlderSample_data()
+{
+    // One entry per period: the 2nd and 3rd harmonic levels received.
+    QTest::addColumn<QList<int>>("levels2nd");
+    QTest::addColumn<QList<int>>("levels3rd");
+    QTest::addColumn<QPointF>("marker");
+
+    QTest::newRow("equal highs: the oldest") << QList<int> {239, 239, 0} << QList<int> {0, 0, 0} << QPointF(300, 100);
+    QTest::newRow("3rd harmonic higher") << QList<int> {10, 0} << QList<int> {200, 0} << QPointF(300, 83);
+    QTest::newRow("higher later beats older") << QList<int> {60, 200, 0} << QList<int> {0, 0, 0} << QPointF(301, 83);
+    QTest::newRow("newest sample not looked at") << QList<int> {60, 239} << QList<int> {0, 0} << QPointF(300, 25);
+    QTest::newRow("nothing above zero: newest 2nd") << QList<int> {0, 0} << QList<int> {0, 0} << QPointF(301, 0);
+}
+
+void TestChartRecorder::marksTheHighestOlderSample()
+{
+    QFETCH(QList<int>, levels2nd);
+    QFETCH(QList<int>, levels3rd);
+    QFETCH(QPointF, marker);
+    ChartRecorder* chart = recorder();
+    holdSampleTimer(chart);
+    for (int i = 0; i < levels2nd.size(); ++i) {
+        chart->NewHarmonicData(10, levels2nd[i], levels3rd[i]);
+        tick(chart);
+    }
+    QCOMPARE(peakMarker(chart), marker);
+}
+
+void TestChartRecorder::announcesTargetClasses()
+{
+    QSignalSpy messages(recorder(), &ChartRecorder::targetMessage);
+    m_fixture.bus.deliver(result(10, 200, 10), 75);
+    m_fixture.bus.deliver(result(10, 10, 200), 75);
+    QCOMPARE(messages.count(), 2);
+    QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("Semiconductor"));
+    QCOMPARE(messages.at(1).at(0).toString(), QStringLiteral("Corrosive"));
+}
+
+void TestChartRecorder::plotTouchesCycleTheDuration()
+{
+    ChartRecorder* chart = recorder();
+    QCOMPARE(chart->title().text(), QStringLiteral("20 seconds"));
+    QCOMPARE(timersOf(chart).first().interval, 65);
+
+    const QList<QPair<QString, int>> cycle {
+        {"30 seconds", 100}, {"1 minute", 200}, {"10 seconds", 30}, {"20 seconds", 65}};
+    for (const auto& [title, period] : cycle) {
+        QTest::mouseClick(chart->canvas(), Qt::LeftButton);
+        QCOMPARE(chart->title().text(), title);
+        QCOMPARE(chart->title().color(), QColor(Qt::white));
+        const auto timers = timersOf(chart);
+        QCOMPARE(timers.size(), 1);
+        QCOMPARE(timers.first().interval, period);
+    }
+    QCOMPARE(SettingsTestFixture::storedSetting("chartTime").toInt(), 1);
+}
+
+void TestChartRecorder::unknownDurationChangesNothing()
+{
+    ChartRecorder* chart = recorder();
+    SettingsTestFixture::storeSettings({{"chartTime", 2}});
+    m_display->changeTimeDuration();
+    SettingsTestFixture::storeSettings({{"chartTime", 7}});
+    QSignalSpy periods(m_display, &ChartDisplay::newTime);
+    m_display->changeTimeDuration();
+    QTest::mouseClick(chart->canvas(), Qt::LeftButton);
+    QCOMPARE(periods.count(), 0);
+    QCOMPARE(chart->title().text(), QStringLiteral("30 seconds"));
+    QCOMPARE(timersOf(chart).first().interval, 100);
+    QCOMPARE(SettingsTestFixture::storedSetting("chartTime").toInt(), 7);
+}
+
+void TestChartRecorder::traceButtonsToggleTraces()
+{
+    ChartRecorder* chart = recorder();
+    const char* const buttons[] = {"btnRX2", "btnRX3", "btnPower"};
+    for (int id = 0; id < ChartRecorder::kTraces; ++id) {
+        auto* button = m_display->findChild<QPushButton*>(QLatin1String(buttons[id]));
+        QVERIFY(button && button->isChecked());
+        QwtPlotCurve* curve = trace(chart, ChartRecorder::RadioData(id));
+        QVERIFY(curve->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!curve->isVisible());
+        QVERIFY(!button->isChecked());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(curve->isVisible());
+    }
+}
+
+void TestChartRecorder::touchAreas_data()
+{
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<int>("powerLevel");
+
+    QTest::newRow("up, top left") << QPoint(0, 25) << 8;
+    QTest::newRow("up, last row") << QPoint(52, 117) << 8;
+    QTest::newRow("down, first row") << QPoint(52, 118) << 6;
+    QTest::newRow("down, bottom left") << QPoint(0, 220) << 6;
+    QTest::newRow("above") << QPoint(20, 24) << 7;
+    QTest::newRow("below") << QPoint(20, 221) << 7;
+    QTest::newRow("right of the slider") << QPoint(53, 100) << 7;
+}
+
+void TestChartRecorder::touchAreas()
+{
+    QFETCH(QPoint, press);
+    QFETCH(int, powerLevel);
+    SettingsTestFixture::storeSettings({{"powerLevel", 7}, {"haptic", int(HapticOnTouch)}});
+    m_fixture.bus.clear();
+
+    QTest::mousePress(m_display, Qt::LeftButton, {}, press);
+    QTest::mouseRelease(m_display, Qt::LeftButton, {}, press);
+
+    QCOMPARE(SettingsTestFixture::storedSetting("powerLevel").toInt(), powerLevel);
+    const QList<VantorBusMsg> sent = m_fixture.bus.sent();
+    if (powerLevel == 7) {
+        QVERIFY(sent.isEmpty());
+        return;
+    }
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent[0].GetDestId(), quint8(NodeKeypad));
+    QCOMPARE(int(sent[1].GetMsgType()), int(MsgSetPowerLevel));
+    QCOMPARE(sent[1].GetPayload(), QByteArray(1, char(powerLevel)));
+}
+
+void TestChartRecorder::volumeModeVersusMute()
+{
+    SettingsTestFixture::storeSettings({{"volume", 10}, {"mute", 0}});
+    auto* down = m_display->findChild<QPushButton*>(QStringLiteral("btnVolumeDown"));
+    auto* up = m_display->findChild<QPushButton*>(QStringLiteral("btnVolumeUp"));
+    QVERIFY(down && up);
+    QSignalSpy started(MiddleMan::Get(), &MiddleMan::volumeBarStart);
+
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(SettingsTestFixture::storedSetting("mute").toInt(), 1);
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(started.count(), 1);
+    QTest::mouseClick(down, Qt::LeftButton);
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(SettingsTestFixture::storedSetting("volume").toInt(), 8);
+    QCOMPARE(SettingsTestFixture::storedSetting("mute").toInt(), 0);
+
+    MiddleMan::Get()->passIconBarStatus();
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(SettingsTestFixture::storedSetting("mute").toInt(), 1);
+    QCOMPARE(SettingsTestFixture::storedSetting("volume").toInt(), 8);
+}
+
+// The mute icon is refreshed while painting; setting it unchanged would
+// repaint the button and the screen behind it without end.
+void TestChartRecorder::paintingDoesNotRepaintItself()
+{
+    holdSampleTimer(recorder());
+    QTest::qWait(50);
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int* count;
+        explicit PaintCounter(int* c) : count(c) { }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } counter(&paints);
+    m_display->installEventFilter(&counter);
+    QTest::qWait(100);
+    m_display->removeEventFilter(&counter);
+    QCOMPARE(paints, 0);
+}
+
+QTEST_MAIN(TestChartRecorder)
+#include "tst_chartrecorder.moc"

@@ -1,0 +1,86 @@
+#include "touchscreencalibrate.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+constexpr int kCrossLength = 21;
+constexpr int kCrossWidth = 3;
+
+QRect screenGeometry()
+{
+    return QGuiApplication::primaryScreen()->geometry();
+}
+} // namespace
+
+TouchScreenCalibrate::TouchScreenCalibrate(QWidget* parent)
+    : QDialog(parent)
+    , m_calibration(screenGeometry().size())
+{
+    setGeometry(screenGeometry());
+    setFocusPolicy(Qt::StrongFocus);
+    setModal(true);
+    const QVector<QPoint> targets = targetPoints(m_calibration.deviceSize());
+    std::copy(targets.cbegin(), targets.cend(), m_record.screenPoints.begin());
+}
+
+QVector<QPoint> TouchScreenCalibrate::targetPoints(const QSize& deviceSize)
+{
+    const int w = deviceSize.width();
+    const int h = deviceSize.height();
+    const int dx = w / 10;
+    const int dy = h / 10;
+    QVector<QPoint> points(PointerCalibration::LocationCount);
+    points[PointerCalibration::TopLeft] = QPoint(dx, dy);
+    points[PointerCalibration::BottomLeft] = QPoint(dx, h - dy);
+    points[PointerCalibration::BottomRight] = QPoint(w - dx, h - dy);
+    points[PointerCalibration::TopRight] = QPoint(w - dx, dy);
+    points[PointerCalibration::Center] = QPoint(w / 2, h / 2);
+    return points;
+}
+
+int TouchScreenCalibrate::exec()
+{
+    // The taps must arrive raw, so the old calibration goes before the first cross.
+    m_calibration.clearCalibration();
+    grabMouse();
+    activateWindow();
+    const int result = QDialog::exec();
+    releaseMouse();
+    return result;
+}
+
+void TouchScreenCalibrate::accept()
+{
+    if (m_calibration.calibrate(m_record))
+        QDialog::accept();
+    else
+        QDialog::reject();
+}
+
+void TouchScreenCalibrate::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (m_pressCount >= PointerCalibration::LocationCount)
+        return;
+    const QPoint target = m_calibration.mapFromDevice(m_record.screenPoints[m_pressCount]);
+    painter.fillRect(QRect(0, 0, kCrossLength, kCrossWidth).translated(target - QPoint(kCrossLength / 2, kCrossWidth / 2)),
+                     Qt::black);
+    painter.fillRect(QRect(0, 0, kCrossWidth, kCrossLength).translated(target - QPoint(kCrossWidth / 2, kCrossLength / 2)),
+                     Qt::black);
+}
+
+void TouchScreenCalibrate::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_pressCount >= PointerCalibration::LocationCount)
+        return;
+    m_record.devPoints[m_pressCount] = m_calibration.mapToDevice(event->pos());
+    ++m_pressCount;
+    if (m_pressCount == PointerCalibration::LocationCount)
+        accept();
+    else
+        update();
+}

@@ -1,16 +1,6 @@
-#include "applicationsetup.h"
-#include "vantorbus.h"
-
-#include <QApplication>
+#include "applicationstartup.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    ApplicationSetup::applyNames(app);
-    ApplicationSetup::loadStyleSheet(app);
-    ApplicationSetup::pointSettingsAtPartition();
-    ApplicationSetup::hidePointer();
-    ApplicationSetup::useInstrumentFont(app);
-    VantorBus::Get();
-    return app.exec();
+    return ApplicationStartup::run(argc, argv);
 }

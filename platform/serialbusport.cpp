@@ -35,7 +35,11 @@ QByteArray SerialBusPort::readAll()
 
 qint64 SerialBusPort::write(const QByteArray& bytes)
 {
-    return m_port.write(bytes);
+    const qint64 written = m_port.write(bytes);
+    // Hand the frame to the line now rather than when the event loop next
+    // runs: the first frames go out during start-up, before the loop runs.
+    m_port.flush();
+    return written;
 }
 
 bool SerialBusPort::isDataSetReady()

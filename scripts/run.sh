@@ -36,6 +36,8 @@ if [ -z "$DISPLAY" ] && [ -z "$QT_QPA_PLATFORM" ]; then
   export DISPLAY=":$(head -n1 "$FD_FILE")"
   rm -f "$FD_FILE"
   export QT_QPA_PLATFORM=xcb
+  # The panel is laid out for 72 dots an inch, as on the instrument.
+  export QT_FONT_DPI=72
   build/sim/snapshots/screen_snapshots --out "$SHOTS" --every 3 &
   PIDS="$PIDS $!"
   echo "virtual display $DISPLAY; pictures of the screen: $SHOTS/latest.png"

@@ -5,9 +5,13 @@
 #include "siminstrument.h"
 #include "simmaster.h"
 #include "simradio.h"
+#include "updatepackagewriter.h"
 #include "vantorbusmsgtype.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <iterator>
@@ -65,6 +69,28 @@ QString error(const QString& text)
     return QStringLiteral("error: ") + text;
 }
 
+// A firmware section as the update sends it: an 8-byte header, then data.
+QByteArray firmwareSection(const QByteArray& header, int dataLength)
+{
+    QByteArray section = header.leftJustified(8, '\0', true);
+    for (int i = 0; i < dataLength; ++i)
+        section.append(static_cast<char>(i * 13 + 5));
+    return section;
+}
+
+// The card's update script stands in for the platform's installer: it
+// accepts the extracted image and reports success.
+const char* const kUpdateScript
+    = "#!/bin/sh\n"
+      "echo \"installing $(wc -c < \"$(dirname \"$0\")/squash.sqfs\") bytes of file system\"\n"
+      "exit 0\n";
+
+bool writeCardFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QString onOff(bool on)
 {
     return on ? QStringLiteral("on") : QStringLiteral("off");
@@ -115,6 +141,7 @@ QString SimControl::help()
 {
     return QStringLiteral("ok: commands\n"
                           "  card insert [folder]   card shows up, then is mounted (folder holds its files)\n"
+                          "  card update [folder] [x.y.z]   the same with an update package and script\n"
                           "  card present | card mount [folder] | card remove\n"
                           "  mains on|off           charge <0-100>\n"
                           "  target walk|semiconductor|corrosive|noise|none\n"
@@ -133,6 +160,8 @@ QString SimControl::card(const QStringList& args)
     const QString folder = args.value(1, SimDeviceRoot::defaultCardFolder());
     if (action == QLatin1String("insert"))
         return insertCard(folder);
+    if (action == QLatin1String("update"))
+        return insertUpdateCard(folder, args.value(2, QStringLiteral("1.0.468")));
     if (action == QLatin1String("present")) {
         SimDeviceRoot::setCardPresent(true);
         return QStringLiteral("ok: card present");
@@ -147,7 +176,7 @@ QString SimControl::card(const QStringList& args)
         SimDeviceRoot::setCardPresent(false);
         return QStringLiteral("ok: card removed");
     }
-    return error(QStringLiteral("card insert [folder] | present | mount [folder] | remove"));
+    return error(QStringLiteral("card insert [folder] | update [folder] [x.y.z] | present | mount [folder] | remove"));
 }
 
 QString SimControl::insertCard(const QString& folder)
@@ -156,6 +185,33 @@ QString SimControl::insertCard(const QString& folder)
     m_cardFolder = folder;
     m_mountTimer.start();
     return QStringLiteral("ok: card present, mounted in %1 ms").arg(m_mountTimer.interval());
+}
+
+// An update card: a package for either band (head and keypad images, a small
+// file-system image) and the script that installs the image; then inserted
+// like any card, so the program offers the update once it is mounted.
+QString SimControl::insertUpdateCard(const QString& folder, const QString& version)
+{
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$")).match(version);
+    if (!match.hasMatch() || match.captured(1).toInt() > 255 || match.captured(2).toInt() > 255
+        || match.captured(3).toInt() > 255)
+        return error(QStringLiteral("card update [folder] [major.minor.build]"));
+    UpdatePackageWriter writer;
+    writer.setVersion(static_cast<quint8>(match.captured(1).toInt()), static_cast<quint8>(match.captured(2).toInt()),
+        static_cast<quint8>(match.captured(3).toInt()));
+    writer.setImage(QByteArray(4096, '\x5a'));
+    writer.addSection(QStringLiteral("ha24"), firmwareSection("HCC24", 70000));
+    writer.addSection(QStringLiteral("ha900"), firmwareSection("HCC900", 70000));
+    writer.addSection(QStringLiteral("ka"), firmwareSection("KEY", 20000));
+    QString writeError;
+    const QString script = folder + QStringLiteral("/__up__vantor.sh");
+    if (!QDir().mkpath(folder) || !writer.write(folder + QStringLiteral("/qvx_vantor_update.bin"), &writeError)
+        || !writeCardFile(script, kUpdateScript)
+        || !QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return error(QStringLiteral("cannot write the update card in %1 %2").arg(folder, writeError));
+    insertCard(folder);
+    return QStringLiteral("ok: update card %1 present, mounted in %2 ms").arg(version).arg(m_mountTimer.interval());
 }
 
 QString SimControl::mountPendingCard()

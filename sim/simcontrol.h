@@ -48,6 +48,7 @@ private:
     QString quit(const QStringList& args);
 
     QString insertCard(const QString& folder);
+    QString insertUpdateCard(const QString& folder, const QString& version);
     QString mountPendingCard();
     QString setSilenced(const QStringList& args, bool silenced);
 

@@ -46,8 +46,10 @@ void SimFlashNode::write(const QByteArray& payload)
         return;
     for (char byte : payload)
         m_sum += static_cast<quint8>(byte);
-    if (++m_recordsReceived == m_recordsExpected)
-        send(MsgSetEeprom, kWrite, SimBytes::littleEndian(m_sum, 4));
+    if (++m_recordsReceived < m_recordsExpected)
+        return;
+    ++m_sectionsWritten;
+    send(MsgSetEeprom, kWrite, SimBytes::littleEndian(m_reportingBadSum ? m_sum + 1 : m_sum, 4));
 }
 
 void SimFlashNode::reset()

@@ -15,6 +15,11 @@ public:
 
     SimFlashNode(quint8 id, const QString& statusText, QObject* parent);
 
+    // A node whose flash went wrong: its write answer carries a sum one off.
+    void setReportingBadSum(bool bad) { m_reportingBadSum = bad; }
+    // Sections programmed completely since the start (erase, then every record).
+    int sectionsWritten() const { return m_sectionsWritten; }
+
 protected:
     void handleRequest(const VantorBusMsg& request) override;
 
@@ -26,4 +31,6 @@ private:
     quint32 m_sum = 0;
     int m_recordsExpected = 0;
     int m_recordsReceived = 0;
+    bool m_reportingBadSum = false;
+    int m_sectionsWritten = 0;
 };

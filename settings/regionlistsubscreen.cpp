@@ -1,0 +1,64 @@
+#include "regionlistsubscreen.h"
+
+#include "regionlistprocessing.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+RegionListSubscreen::RegionListSubscreen(QWidget* parent)
+    : SettingSubscreenWidget(parent)
+{ }
+
+void RegionListSubscreen::addRegionPages(SlidingStackedWidget* stack)
+{
+    m_stack = stack;
+    const RegionListProcessing* regions = RegionListProcessing::Get();
+    for (int i = 0; i < regions->getRegionListCount(); ++i) {
+        auto* page = new QWidget(stack);
+        auto* layout = new QGridLayout(page);
+        auto* name = new QLabel(RegionListProcessing::tr(regions->getRegionName(i)), page);
+        name->setAlignment(Qt::AlignCenter);
+        layout->addWidget(name, 0, 0, Qt::AlignCenter);
+        m_pages.insert(i, stack->addWidget(page));
+    }
+}
+
+int RegionListSubscreen::nextListIndex(int current, int count)
+{
+    return current >= count - 1 ? 0 : current + 1;
+}
+
+int RegionListSubscreen::previousListIndex(int current, int count)
+{
+    return current <= 0 ? count - 1 : current - 1;
+}
+
+void RegionListSubscreen::on_rightButton_clicked()
+{
+    RegionListProcessing* regions = RegionListProcessing::Get();
+    selectAndSlide(nextListIndex(regions->getCurrentListIndex(), regions->getRegionListCount()),
+        SlidingStackedWidget::RightToLeft);
+}
+
+void RegionListSubscreen::on_leftButton_clicked()
+{
+    RegionListProcessing* regions = RegionListProcessing::Get();
+    selectAndSlide(previousListIndex(regions->getCurrentListIndex(), regions->getRegionListCount()),
+        SlidingStackedWidget::LeftToRight);
+}
+
+void RegionListSubscreen::selectAndSlide(int listIndex, SlidingStackedWidget::t_direction direction)
+{
+    RegionListProcessing::Get()->setCurrentListIndex(listIndex);
+    // An empty list, or one newer than the pages, has no page to show.
+    const auto page = m_pages.constFind(listIndex);
+    if (page != m_pages.cend())
+        m_stack->slideInIdx(*page, direction);
+}
+
+void RegionListSubscreen::RefreshUi()
+{
+    const auto page = m_pages.constFind(RegionListProcessing::Get()->getCurrentListIndex());
+    if (page != m_pages.cend())
+        m_stack->setCurrentIndex(*page);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "headtypeid.h"
+#include "setupsubscreenid.h"
+
+#include <QMap>
+#include <QWidget>
+
+#include <memory>
+
+class Page1SetupSubScreen;
+class Page2SetupSubscreen;
+class Page3SetupSubscreen;
+class QStateMachine;
+
+namespace Ui {
+class SetupScreen;
+}
+
+// Where the user changes settings: three pages of buttons, each opening a
+// sub-screen, all in one sliding stack. A state machine remembers the last
+// page, so that "back" and "home" return to it.
+class SetupScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SetupScreen(QWidget* parent);
+    ~SetupScreen() override;
+
+signals:
+    void homeSelected();
+
+public slots:
+    void onSubScreenSelected(SetupSubScreenT whichSub);
+    void configureForTopPage();
+    void configureForSubPage();
+    void HomeSelectedActions();
+    void matchCountryScreenToHeadType(eHeadTypeIdT headType);
+
+private:
+    void AddSettingSubscreens();
+    void CreateStatemachine();
+    void addSubScreen(SetupSubScreenT id, QWidget* subScreen);
+    void showLeftArrow(const QString& icon);
+
+    std::unique_ptr<Ui::SetupScreen> m_ui;
+    Page1SetupSubScreen* m_page1;
+    Page2SetupSubscreen* m_page2;
+    Page3SetupSubscreen* m_page3;
+    QStateMachine* m_stateMachine;
+    // Sub-screen id to its index in the stack.
+    QMap<SetupSubScreenT, int> m_subScreens;
+};

@@ -1,0 +1,152 @@
+#include "harmonicsanalyzer.h"
+#include "settingstestfixture.h"
+#include "slidingstackedwidget.h"
+#include "vantorix.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+const char* const kBackground =
+    "QStackedWidget {background-image: url(:/:/images/images/main_backgrd_lower.png);}";
+
+SlidingStackedWidget* stackOf(Vantorix& window)
+{
+    return window.findChild<SlidingStackedWidget*>("stackedWidget");
+}
+
+void settle(SlidingStackedWidget* stack)
+{
+    QSignalSpy finished(stack, &SlidingStackedWidget::animationFinished);
+    finished.wait(1500);
+}
+} // namespace
+
+class TestVantorix : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void formAndStackOrder();
+    void powerOnScreen_data();
+    void powerOnScreen();
+    void homeScreenButtonsReachTheirPagesAndTheAnalyzersMode_data();
+    void homeScreenButtonsReachTheirPagesAndTheAnalyzersMode();
+    void askingForTheShownPageDoesNothing();
+    void getDataAsksTheRadioForAResult();
+
+private:
+    SettingsTestFixture m_fixture;
+};
+
+void TestVantorix::init()
+{
+    m_fixture.reset();
+}
+
+void TestVantorix::formAndStackOrder()
+{
+    m_fixture.storeSettings({{"powerOnScreen", 1}});
+    Vantorix window;
+    QCOMPARE(window.size(), QSize(240, 320));
+    SlidingStackedWidget* stack = stackOf(window);
+    QCOMPARE(stack->geometry(), QRect(0, 40, 240, 280));
+    // Placed at 240 x 60, the strip keeps to its own maximum of 240 x 40.
+    QCOMPARE(window.findChild<QWidget*>("widget")->geometry(), QRect(0, 0, 240, 40));
+    const QStringList order = {"HomeScreen", "Bargraph", "ChartDisplay", "Keypad", "FrequencyHistogram",
+                               "SetupScreen", "SpectralAnalysis"};
+    QCOMPARE(stack->count(), order.size());
+    for (int i = 0; i < order.size(); ++i)
+        QCOMPARE(QString(stack->widget(i)->metaObject()->className()), order[i]);
+}
+
+void TestVantorix::powerOnScreen_data()
+{
+    QTest::addColumn<QVariant>("setting");
+    QTest::addColumn<int>("page");
+    QTest::newRow("bar graph") << QVariant(0) << 1;
+    QTest::newRow("home") << QVariant(1) << 0;
+    QTest::newRow("chart") << QVariant(2) << 2;
+    QTest::newRow("spectrum") << QVariant(3) << 6;
+    QTest::newRow("other value") << QVariant(7) << 1;
+    QTest::newRow("nothing stored: home") << QVariant() << 0;
+}
+
+void TestVantorix::powerOnScreen()
+{
+    QFETCH(QVariant, setting);
+    QFETCH(int, page);
+    if (setting.isValid())
+        m_fixture.storeSettings({{"powerOnScreen", setting}});
+    Vantorix window;
+    window.show();
+    SlidingStackedWidget* stack = stackOf(window);
+    settle(stack);
+    QCOMPARE(stack->currentIndex(), page);
+    QCOMPARE(stack->styleSheet(), QString(kBackground));
+}
+
+void TestVantorix::homeScreenButtonsReachTheirPagesAndTheAnalyzersMode_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("freqScanMode");
+    QTest::newRow("bar graph") << "btnBarGraph" << 1 << false;
+    QTest::newRow("chart") << "btnChartRec" << 2 << false;
+    QTest::newRow("frequency scan") << "btnFreqScan" << 4 << true;
+    QTest::newRow("setup") << "btnSetup" << 5 << false;
+    QTest::newRow("spectral") << "btnKeypad" << 6 << false;
+}
+
+void TestVantorix::homeScreenButtonsReachTheirPagesAndTheAnalyzersMode()
+{
+    QFETCH(QString, button);
+    QFETCH(int, page);
+    QFETCH(bool, freqScanMode);
+    m_fixture.storeSettings({{"powerOnScreen", 1}});
+    Vantorix window;
+    window.show();
+    SlidingStackedWidget* stack = stackOf(window);
+    // Start from the other mode, so that the button must change it.
+    if (freqScanMode)
+        HarmonicsAnalyzer::Get()->SetFreqScanModeOff();
+    else
+        HarmonicsAnalyzer::Get()->SetFreqScanModeOn();
+    QSignalSpy entered(HarmonicsAnalyzer::Get(), &HarmonicsAnalyzer::EnteredFreqScanMode);
+    QSignalSpy exited(HarmonicsAnalyzer::Get(), &HarmonicsAnalyzer::ExitedFreqScanMode);
+
+    stack->widget(0)->findChild<QPushButton*>(button)->click();
+    settle(stack);
+    QCOMPARE(stack->currentIndex(), page);
+    QCOMPARE(entered.count(), freqScanMode ? 1 : 0);
+    QCOMPARE(exited.count(), freqScanMode ? 0 : 1);
+}
+
+void TestVantorix::askingForTheShownPageDoesNothing()
+{
+    m_fixture.storeSettings({{"powerOnScreen", 0}});
+    Vantorix window;
+    window.show();
+    SlidingStackedWidget* stack = stackOf(window);
+    settle(stack);
+    QSignalSpy finished(stack, &SlidingStackedWidget::animationFinished);
+    QSignalSpy changed(stack, &QStackedWidget::currentChanged);
+    window.doBarGraph();
+    QVERIFY(!finished.wait(700));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(stack->currentIndex(), 1);
+}
+
+void TestVantorix::getDataAsksTheRadioForAResult()
+{
+    Vantorix window;
+    m_fixture.bus.clear();
+    window.getData();
+    const QList<VantorBusMsg> sent = m_fixture.bus.sentOfType(MsgGetResultRequest);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().GetDestId(), quint8(75));
+}
+
+QTEST_MAIN(TestVantorix)
+#include "tst_vantorix.moc"

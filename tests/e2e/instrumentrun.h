@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+
+// One run of the whole instrument on a workstation: the simulator on a
+// pseudo-terminal and the program against it, both in a temporary device
+// root, observed from outside (the simulator's bus log, the files).
+class InstrumentRun
+{
+public:
+    InstrumentRun();
+    ~InstrumentRun();
+
+    QString root() const { return m_root.path(); }
+    QString path(const QString& onDevice) const { return m_root.path() + onDevice; }
+
+    bool startSimulator(const QStringList& extraArguments = QStringList());
+    bool startProgram();
+    bool programRunning() const { return m_program.state() == QProcess::Running; }
+    void stop();
+
+    // A command on the simulator's control socket; returns its answer.
+    QString command(const QString& line);
+
+    // Bus-log lines of frames the simulator received from the program.
+    QStringList framesFromProgram() const;
+    QStringList busLog() const;
+    // The program's debug output so far.
+    QString programOutput();
+
+    // Waits (processing events) until `done` holds or `timeoutMs` passed.
+    static bool waitFor(const std::function<bool()>& done, int timeoutMs);
+
+    // "cmd <n>" of a bus-log line, or -1.
+    static int commandOf(const QString& logLine);
+    // Seconds since the simulator started, as the log line gives them.
+    static double timeOf(const QString& logLine);
+
+private:
+    QTemporaryDir m_root;
+    QProcess m_simulator;
+    QProcess m_program;
+    QByteArray m_programOutput;
+};

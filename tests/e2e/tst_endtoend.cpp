@@ -1,0 +1,105 @@
+#include "instrumentrun.h"
+
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+const char* const kStore = "/media/mmcblk0p4/Settings/QVX/VANTOR_2_4.conf";
+}
+
+// The whole program against the simulated instrument over a pseudo-terminal.
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstFramesFollowTheStartupOrder();
+    void silentMasterIsAskedAgainEveryOneAndAHalfSeconds();
+    void storeFollowsTheMastersSystemDataAndItsChanges();
+    void survivesCorruptBytesAndAStopAndResumes();
+
+private:
+    static QVariant stored(const InstrumentRun& run, const QString& name)
+    {
+        return QSettings(run.path(kStore), QSettings::IniFormat).value(QStringLiteral("userSettings/") + name);
+    }
+    static QList<double> timesOf(const InstrumentRun& run, int command)
+    {
+        QList<double> times;
+        for (const QString& line : run.framesFromProgram())
+            if (InstrumentRun::commandOf(line) == command)
+                times << InstrumentRun::timeOf(line);
+        return times;
+    }
+};
+
+void TestEndToEnd::firstFramesFollowTheStartupOrder()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator());
+    QVERIFY(run.startProgram());
+    QVERIFY(InstrumentRun::waitFor([&] { return !timesOf(run, 120).isEmpty(); }, 15000));
+
+    const QStringList frames = run.framesFromProgram();
+    QCOMPARE(InstrumentRun::commandOf(frames.first()), 23); // clock request ...
+    QVERIFY(frames.first().contains(QLatin1String("-> 70"))); // ... to the battery board
+    const auto firstSystemData = std::find_if(frames.begin(), frames.end(),
+        [](const QString& line) { return InstrumentRun::commandOf(line) == 120; });
+    QVERIFY(firstSystemData != frames.begin());
+    QVERIFY(run.programRunning());
+}
+
+void TestEndToEnd::silentMasterIsAskedAgainEveryOneAndAHalfSeconds()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator());
+    QVERIFY(run.command("silence master").startsWith("ok"));
+    QVERIFY(run.startProgram());
+    QVERIFY(InstrumentRun::waitFor([&] { return timesOf(run, 120).size() >= 3; }, 15000));
+
+    const QList<double> times = timesOf(run, 120);
+    for (int i = 1; i < times.size(); ++i)
+        QVERIFY2(times[i] - times[i - 1] > 1.2, qPrintable(QString::number(times[i] - times[i - 1])));
+    QVERIFY(run.programRunning());
+
+    // Once the master answers, the store is filled and the asking stops.
+    QVERIFY(run.command("unsilence master").startsWith("ok"));
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume").isValid(); }, 10000));
+}
+
+void TestEndToEnd::storeFollowsTheMastersSystemDataAndItsChanges()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator());
+    QVERIFY(run.startProgram());
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 10; }, 15000));
+
+    // The instrument's own key: the master changes the volume and reports it.
+    QVERIFY(run.command("key volup").startsWith("ok"));
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 11; }, 10000));
+}
+
+void TestEndToEnd::survivesCorruptBytesAndAStopAndResumes()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator());
+    QVERIFY(run.startProgram());
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume").isValid(); }, 15000));
+
+    for (const char* kind : {"garbage", "checksum", "length", "truncated", "garbage"})
+        QVERIFY(run.command(QStringLiteral("corrupt ") + kind).startsWith("ok"));
+    QVERIFY(run.command("stop").startsWith("ok"));
+    QTest::qWait(1000);
+    const int framesWhileStopped = run.framesFromProgram().size();
+    QTest::qWait(2000);
+    QCOMPARE(run.framesFromProgram().size(), framesWhileStopped);
+    QVERIFY(run.programRunning());
+
+    QVERIFY(run.command("resume").startsWith("ok"));
+    QVERIFY(run.command("key volup").startsWith("ok"));
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 11; }, 10000));
+    QVERIFY(run.framesFromProgram().size() > framesWhileStopped);
+    QVERIFY(run.programRunning());
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"

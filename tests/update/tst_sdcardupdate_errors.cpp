@@ -1,0 +1,223 @@
+#include "fakestoragespace.h"
+#include "hmacsha1.h"
+#include "simflashnode.h"
+#include "siminstrument.h"
+#include "tscsdcardupdatedialog.h"
+#include "updatefixture.h"
+#include "updatepackageheader.h"
+#include "updatepackagewriter.h"
+#include "vantorbusmsgtype.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+namespace {
+const QString kInvalidFile = QStringLiteral("Invalid File Detected. Try creating SD card again.");
+
+// A package whose digest matches whatever follows it.
+QByteArray signedPackage(const QByteArray& hashed)
+{
+    return QByteArray(1, '\0') + HmacSha1::Generate(hashed, UpdatePackageHeader::hashKey()) + hashed;
+}
+
+QByteArray manifestPackage(const QByteArray& manifest, const QByteArray& data = UpdateFixture::section("MST", 20))
+{
+    return signedPackage(QByteArray("\x01\x02\x03\x00\x01", 5) + QByteArray(4, '\0') + manifest + '\0' + data);
+}
+
+QByteArray validPackage()
+{
+    UpdatePackageWriter writer;
+    writer.setVersion(1, 4, 12);
+    writer.setImage("img");
+    writer.addSection("ha24", UpdateFixture::section("HCC", 12));
+    writer.addSection("ka", UpdateFixture::section("KEY", 0));
+    return writer.package();
+}
+} // namespace
+
+class TestSdCardUpdateErrors : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { FakeStorageSpace::freeBytes = 1000000000; }
+    void damagedPackageEndsBeforeTheVersions();
+    void inconsistentPackageEndsBeforeAnyErase_data();
+    void inconsistentPackageEndsBeforeAnyErase();
+    void spaceCheck_data();
+    void spaceCheck();
+    void wrongSumStopsTheTransfer();
+    void silentReceiverTimesOut();
+    void unansweredPushTimesOut();
+
+private:
+    // Consent, then OK on the version page; every wait is bounded.
+    static void startAndAgree(UpdateFixture& f);
+};
+
+void TestSdCardUpdateErrors::startAndAgree(UpdateFixture& f)
+{
+    f.openDialog();
+    f.clickOk();
+    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Here's the version info."), 5000);
+    f.clickOk();
+}
+
+void TestSdCardUpdateErrors::damagedPackageEndsBeforeTheVersions()
+{
+    UpdateFixture f;
+    const QByteArray good = validPackage();
+    QList<QPair<QString, QByteArray>> cases;
+    for (int length = 0; length < good.size(); ++length)
+        cases.append({QStringLiteral("cut to %1 bytes").arg(length), good.left(length)});
+    for (int bit : {8, 8 * 20 + 7, 8 * 21, 8 * 25, 8 * 40 + 3, 8 * good.size() - 1}) {
+        QByteArray flipped = good;
+        flipped[bit / 8] = static_cast<char>(flipped.at(bit / 8) ^ (1 << (bit % 8)));
+        cases.append({QStringLiteral("bit %1 flipped").arg(bit), flipped});
+    }
+    UpdatePackageWriter otherKey;
+    otherKey.setVersion(1, 4, 12);
+    otherKey.setKey("another key");
+    cases.append({QStringLiteral("another key"), otherKey.package()});
+
+    for (const auto& damaged : cases) {
+        f.writePackage(damaged.second);
+        f.openDialog();
+        f.clickOk();
+        QTRY_COMPARE_WITH_TIMEOUT(f.page(), kInvalidFile, 5000);
+        QVERIFY2(!f.pages().join('|').contains("version info"), qPrintable(damaged.first));
+        QVERIFY(f.isOkShown() && !f.isCancelShown());
+        f.clickOk();
+        QCOMPARE(f.dialog()->result(), 1);
+        QCOMPARE(f.requestsOfType(MsgSetEeprom).size(), 0);
+    }
+    QCOMPARE(f.versionFile(), QByteArray("1.0.467\n"));
+}
+
+void TestSdCardUpdateErrors::inconsistentPackageEndsBeforeAnyErase_data()
+{
+    QTest::addColumn<QByteArray>("package");
+    QTest::addColumn<int>("code");
+    QTest::newRow("section past the end") << manifestPackage(R"({"ka": [0, 8, 0], "master": [1, 28, 0]})") << 2;
+    QTest::newRow("negative offset") << manifestPackage(R"({"master": [-1, 8, 0]})") << 2;
+    QTest::newRow("length below the header") << manifestPackage(R"({"master": [0, 7, 0]})") << 2;
+    QTest::newRow("member not an array") << manifestPackage(R"({"ka": [0, 8, 0], "master": true})") << 2;
+    QTest::newRow("element not an integer") << manifestPackage(R"({"master": [0, 8.5, 0]})") << 2;
+    QTest::newRow("not JSON") << manifestPackage("{\"master\": [0, 8, 0]") << 2;
+    QTest::newRow("manifest without its end")
+        << signedPackage(QByteArray("\x01\x02\x03\x00\x01", 5) + QByteArray(4, '\0') + "{}") << 2;
+    QTest::newRow("image longer than the package")
+        << signedPackage(QByteArray("\x01\x02\x03\x01\x01", 5) + QByteArray("\x00\x10\x00\x00", 4) + "short") << 2;
+    QTest::newRow("no package") << QByteArray() << 1;
+}
+
+void TestSdCardUpdateErrors::inconsistentPackageEndsBeforeAnyErase()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(int, code);
+    UpdateFixture f;
+    if (code == 1) {
+        f.openDialog();
+        f.clickOk();
+        QTRY_COMPARE_WITH_TIMEOUT(f.page(), QString("File Open Error. Try remaking SD card."), 5000);
+        return;
+    }
+    f.writePackage(package);
+    startAndAgree(f);
+    QTRY_COMPARE_WITH_TIMEOUT(f.page(), kInvalidFile, 5000);
+    QCOMPARE(f.requestsOfType(MsgSetEeprom).size(), 0);
+    QCOMPARE(f.requestsOfType(MsgMasterReset).size(), 0);
+    QVERIFY(!QFile::exists(f.cardRoot() + "squash.sqfs"));
+}
+
+void TestSdCardUpdateErrors::spaceCheck_data()
+{
+    QTest::addColumn<qint64>("freeBytes");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("99,999,999 bytes") << qint64(99999999)
+                                      << "Error: No space for file system image. Try a larger SD card.";
+    QTest::newRow("card pulled") << qint64(-1) << "Error: No space for file system image. Try a larger SD card.";
+    QTest::newRow("one byte more") << qint64(100000000) << UpdateFixture::completePage();
+}
+
+void TestSdCardUpdateErrors::spaceCheck()
+{
+    QFETCH(qint64, freeBytes);
+    QFETCH(QString, page);
+    FakeStorageSpace::freeBytes = freeBytes;
+    UpdateFixture f;
+    UpdatePackageWriter writer;
+    writer.setVersion(1, 0, 1);
+    f.writePackage(writer.package());
+    startAndAgree(f);
+    QTRY_COMPARE_WITH_TIMEOUT(f.page(), page, 5000);
+}
+
+void TestSdCardUpdateErrors::wrongSumStopsTheTransfer()
+{
+    UpdateFixture f;
+    f.instrument().head()->setReportingBadSum(true);
+    UpdatePackageWriter writer;
+    writer.setVersion(1, 4, 12);
+    writer.addSection("ha24", UpdateFixture::section("HCC", 300));
+    writer.addSection("ka", UpdateFixture::section("KEY", 10));
+    f.writePackage(writer.package());
+    startAndAgree(f);
+    QTRY_COMPARE_WITH_TIMEOUT(f.page(), QString("Error: Bad checksum. Transmission fail. Try again."), 10000);
+    QTest::qWait(200);
+    const QList<VantorBusMsg> eeprom = f.requestsOfType(MsgSetEeprom);
+    QCOMPARE(eeprom.size(), 1 + 256);
+    QCOMPARE(eeprom.last().GetDestId(), quint8(NodeHead));
+    QCOMPARE(f.requestsOfType(MsgMasterReset).size(), 0);
+    QCOMPARE(f.versionFile(), QByteArray("1.0.467\n"));
+}
+
+void TestSdCardUpdateErrors::silentReceiverTimesOut()
+{
+    UpdateFixture f;
+    UpdatePackageWriter writer;
+    writer.setVersion(1, 4, 12);
+    writer.addSection("ka", UpdateFixture::section("KEY", 10));
+    f.writePackage(writer.package());
+    f.openDialog();
+    f.instrument().setSilenced(NodeKeypad, true);
+    f.clickOk();
+    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Here's the version info."), 5000);
+    QElapsedTimer waited;
+    waited.start();
+    f.clickOk();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        f.page(), QString("Error: No response from micro controller. Transmission fail. Try again."), 30000);
+    QVERIFY(waited.elapsed() >= 19000);
+    // The erase went out and nothing followed it.
+    QCOMPARE(f.requestsOfType(MsgSetEeprom).size(), 1);
+    QCOMPARE(f.requestsOfType(MsgSetEeprom).first().GetSubType(), quint8(2));
+    QCOMPARE(f.requestsOfType(MsgMasterReset).size(), 0);
+    f.clickOk();
+    QCOMPARE(f.dialog()->result(), 1);
+}
+
+void TestSdCardUpdateErrors::unansweredPushTimesOut()
+{
+    UpdateFixture f;
+    UpdatePackageWriter writer;
+    writer.setVersion(1, 4, 12);
+    writer.addSection("OR2BA", UpdateFixture::section("BBM", 10));
+    f.writePackage(writer.package());
+    f.openDialog();
+    f.instrument().setSilenced(NodeMaster, true);
+    f.clickOk();
+    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Here's the version info."), 5000);
+    f.clickOk();
+    QTRY_COMPARE_WITH_TIMEOUT(f.page(), QString("Sending the BBM file."), 25000);
+    QElapsedTimer waited;
+    waited.start();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        f.page(), QString("Error: No response from micro controller. Transmission fail. Try again."), 30000);
+    QVERIFY(waited.elapsed() >= 19000);
+    QCOMPARE(f.requestsOfType(MsgSetLEDFlash).size(), 0);
+    QCOMPARE(f.versionFile(), QByteArray("1.0.467\n"));
+}
+
+QTEST_MAIN(TestSdCardUpdateErrors)
+#include "tst_sdcardupdate_errors.moc"

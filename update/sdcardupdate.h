@@ -1,0 +1,123 @@
+#pragma once
+
+#include "updateplan.h"
+#include "updatesectiontable.h"
+
+#include <QString>
+#include <QThread>
+#include <QVector>
+
+#include <atomic>
+#include <cstdio>
+
+class QTimer;
+class VantorBusMsg;
+
+// Installs the update package on the SD card: checks its keyed hash, shows
+// the versions, hands the file-system image to the card's update script,
+// writes the firmware sections into the head and the keypad controller over
+// the bus, has the master pass on the battery-board and head-display images
+// and records the new version. The loop runs in its own thread; the slots
+// run in the GUI thread and only move the loop on.
+class SDCardUpdate : public QThread
+{
+    Q_OBJECT
+public:
+    explicit SDCardUpdate(QObject* parent = nullptr);
+    ~SDCardUpdate() override;
+
+    // Ends the loop at its next turn and waits for it.
+    void stop();
+
+signals:
+    void versionID(QString current, QString update);
+    void errorCode(int code);
+    void SDspaceOK();
+    void installFS();
+    void eraseSection(QString name);
+    void writeSection(QString name);
+    void completeUpdate();
+    void pushBBM();
+    void pushHDC();
+    void setProgress(int progress);
+    void rebootHead();
+
+public slots:
+    void testCard();
+    void parseFile();
+    void microUpdate();
+    void writeTest(u_int32_t sum);
+    void doLED();
+    void doComplete();
+    void doCanceled();
+    void noMicroResponse();
+
+protected:
+    void run() override;
+
+private:
+    enum State {
+        HashCheck,
+        VersionStep,
+        AwaitingUser,
+        SpaceCheck,
+        ImageStep,
+        AwaitingScript,
+        ManifestStep,
+        SectionStep,
+        EraseSection,
+        WriteSection,
+        SumCheck,
+        HeadReboot,
+        BatteryBoardPush,
+        HeadDisplayPush,
+        Completion,
+        WaitingForNode,
+        Stopped,
+        Done,
+    };
+    // What a processor answer is awaited for.
+    enum Pending { NothingPending, ErasePending, WritePending, BatteryBoardPending, HeadDisplayPending };
+
+    void runStep(State state);
+    void checkHash();
+    void readVersions();
+    void checkSpace();
+    void extractImage();
+    void readManifest();
+    void nextSection();
+    void eraseCurrentSection();
+    void writeCurrentSection();
+    void checkSum();
+    void rebootTheHead();
+    void pushBatteryBoardImage();
+    void pushHeadDisplayImage();
+    void complete();
+
+    void fail(int code);
+    void waitFor(Pending pending);
+    void armNoResponseTimer(Pending pending, int timeoutMs);
+    bool isAwaiting(Pending pending) const;
+    bool openPackage();
+    void closePackage();
+    void pause(int ms);
+    const UpdateSection& currentSection() const;
+    UpdateSectionTable::Id currentId() const;
+
+    std::atomic<int> m_state {HashCheck};
+    std::atomic<int> m_pending {NothingPending};
+    std::atomic<bool> m_packageOpen {false};
+    std::atomic<quint32> m_receivedSum {0};
+    FILE* m_package = nullptr;
+    QString m_newVersion;
+    bool m_hasImage = false;
+    bool m_hasManifest = false;
+    qint64 m_dataBase = 0;
+    quint32 m_runningSum = 0;
+    UpdateSectionTable m_sections;
+    QVector<UpdatePlan::Step> m_plan;
+    int m_planIndex = 0;
+    const QString m_headCode;
+    const QString m_keypadCode;
+    QTimer* m_noResponseTimer;
+};

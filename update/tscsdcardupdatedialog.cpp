@@ -1,0 +1,242 @@
+#include "tscsdcardupdatedialog.h"
+#include "ui_tscsdcardupdatedialog.h"
+
+#include "masterresetrequest.h"
+#include "sdcardmonitor.h"
+#include "sdcardupdate.h"
+#include "seteeprommsgresp.h"
+#include "vantorbus.h"
+#include "vantorbusmsgtype.h"
+
+#include <QDebug>
+
+namespace {
+// Not an engine code: shown as an unexpected error.
+constexpr int kScriptNotStarted = 0;
+
+QString errorText(int code)
+{
+    switch (code) {
+    case 1:
+        return QStringLiteral("File Open Error. Try remaking SD card.");
+    case 2:
+        return QStringLiteral("Invalid File Detected. Try creating SD card again.");
+    case 3:
+        return QStringLiteral("Error: No space for file system image. Try a larger SD card.");
+    case 4:
+        return QStringLiteral("Error: No response from micro controller. Transmission fail. Try again.");
+    case 5:
+        return QStringLiteral("Error: Bad checksum. Transmission fail. Try again.");
+    default:
+        return QStringLiteral("Unexpected Error. Please try again.");
+    }
+}
+} // namespace
+
+TscSDCardUpdateDialog::TscSDCardUpdateDialog(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TscSDCardUpdateDialog>())
+{
+    ui->setupUi(this);
+    m_worker = new SDCardUpdate(this);
+    connectWorker();
+    showPage(QStringLiteral("A software update has been detected. Would you like to update the software?"), true, true);
+    ui->progressBar->setValue(0);
+}
+
+TscSDCardUpdateDialog::~TscSDCardUpdateDialog()
+{
+    m_worker->stop();
+}
+
+void TscSDCardUpdateDialog::connectWorker()
+{
+    SdCardMonitor* monitor = SdCardMonitor::Get();
+    connect(m_worker, &SDCardUpdate::versionID, this, &TscSDCardUpdateDialog::DisplayVersion);
+    connect(m_worker, &SDCardUpdate::errorCode, this, &TscSDCardUpdateDialog::ErrorHandler);
+    connect(this, &TscSDCardUpdateDialog::checkSD, m_worker, &SDCardUpdate::testCard);
+    connect(m_worker, &SDCardUpdate::SDspaceOK, this, &TscSDCardUpdateDialog::CreateFS);
+    connect(m_worker, &SDCardUpdate::installFS, this, &TscSDCardUpdateDialog::SquashUpdate);
+    connect(m_worker, &SDCardUpdate::eraseSection, this, &TscSDCardUpdateDialog::DisplayErase);
+    connect(m_worker, &SDCardUpdate::writeSection, this, &TscSDCardUpdateDialog::DisplayWrite);
+    connect(monitor, &SdCardMonitor::UpdateComplete, m_worker, &SDCardUpdate::parseFile);
+    connect(monitor, &SdCardMonitor::UpdateError, this, &TscSDCardUpdateDialog::UpdateErrorNotice);
+    connect(VantorBus::Get(), &VantorBus::newMsg, this, &TscSDCardUpdateDialog::onNewRawMsg);
+    connect(this, &TscSDCardUpdateDialog::EepromEraseComplete, m_worker, &SDCardUpdate::microUpdate);
+    connect(this, &TscSDCardUpdateDialog::EepromWriteComplete, m_worker, &SDCardUpdate::writeTest);
+    connect(this, &TscSDCardUpdateDialog::LedPushComplete, m_worker, &SDCardUpdate::doComplete);
+    connect(this, &TscSDCardUpdateDialog::BbmPushComplete, m_worker, &SDCardUpdate::doLED);
+    connect(m_worker, &SDCardUpdate::completeUpdate, this, &TscSDCardUpdateDialog::DisplayComplete);
+    connect(m_worker, &SDCardUpdate::pushBBM, this, &TscSDCardUpdateDialog::PushingBBM);
+    connect(m_worker, &SDCardUpdate::pushHDC, this, &TscSDCardUpdateDialog::PushingLED);
+    connect(this, &TscSDCardUpdateDialog::ProcessCancel, m_worker, &SDCardUpdate::doCanceled);
+    connect(m_worker, &SDCardUpdate::setProgress, this, &TscSDCardUpdateDialog::updateProgress);
+    connect(m_worker, &SDCardUpdate::rebootHead, this, &TscSDCardUpdateDialog::RebootingHead);
+}
+
+void TscSDCardUpdateDialog::showPage(const QString& text, bool cancelShown, bool okShown)
+{
+    ui->textBrowser->setPlainText(text);
+    ui->cancelButton->setVisible(cancelShown);
+    ui->okButton->setVisible(okShown);
+}
+
+void TscSDCardUpdateDialog::showError(const QString& text)
+{
+    showPage(text, false, true);
+    m_stage = ErrorShown;
+}
+
+void TscSDCardUpdateDialog::advanceProgress()
+{
+    QMutexLocker lock(&m_progressLock);
+    m_progress += 5;
+    ui->progressBar->setValue(m_progress);
+}
+
+// A failed script leaves the engine idle: the report is the last page, and OK closes.
+void TscSDCardUpdateDialog::UpdateErrorNotice(QString report)
+{
+    showError(report);
+}
+
+void TscSDCardUpdateDialog::RebootingHead()
+{
+    showPage(
+        QStringLiteral("Rebooting the head. \n\n The update process will continue after the reboot."), false, false);
+    ui->progressBar->setValue(90);
+}
+
+void TscSDCardUpdateDialog::PushingBBM()
+{
+    showPage(QStringLiteral("Sending the BBM file."), false, false);
+    ui->progressBar->setValue(92);
+}
+
+void TscSDCardUpdateDialog::PushingLED()
+{
+    showPage(QStringLiteral("Sending the HDC file."), false, false);
+    ui->progressBar->setValue(95);
+}
+
+void TscSDCardUpdateDialog::DisplayVersion(QString current, QString update)
+{
+    showPage(QStringLiteral("Here's the version info. \n\nCurrent version: ") + current
+            + QStringLiteral("\nUpdate version: ") + update + QStringLiteral("\n\nDo you wish to continue?"),
+        true, true);
+    ui->progressBar->setValue(5);
+    m_stage = VersionsShown;
+}
+
+void TscSDCardUpdateDialog::ErrorHandler(int code)
+{
+    const QString text = errorText(code);
+    qDebug() << text;
+    showError(text);
+}
+
+void TscSDCardUpdateDialog::CreateFS()
+{
+    showPage(QStringLiteral("Building the file system image."), false, false);
+    ui->progressBar->setValue(10);
+}
+
+void TscSDCardUpdateDialog::SquashUpdate()
+{
+    QMutexLocker lock(&m_progressLock);
+    showPage(QStringLiteral("Overwriting file system. \n\nThis may take a while.\nPlease be patient."), false, false);
+    ui->progressBar->setValue(15);
+    m_progress = 25;
+    // The engine waits for the script's outcome; a script that cannot run must not leave it waiting.
+    if (!SdCardMonitor::Get()->RunUpdateScript()) {
+        lock.unlock();
+        ErrorHandler(kScriptNotStarted);
+    }
+}
+
+void TscSDCardUpdateDialog::DisplayErase(QString name)
+{
+    showPage(QStringLiteral("Erasing ") + name, false, false);
+    advanceProgress();
+}
+
+void TscSDCardUpdateDialog::DisplayWrite(QString name)
+{
+    showPage(QStringLiteral("Writing ") + name
+            + QStringLiteral("\n\nSome larger sections may take a while.\nPlease be patient."),
+        false, false);
+    advanceProgress();
+}
+
+void TscSDCardUpdateDialog::onNewRawMsg(const VantorBusMsg& msg)
+{
+    switch (msg.GetMsgType()) {
+    case MsgSetLEDFlash:
+        emit LedPushComplete();
+        break;
+    case MsgSetBBMFlash:
+        emit BbmPushComplete();
+        break;
+    case MsgSetEeprom: {
+        const SetEepromMsgResp answer(msg);
+        if (answer.isEraseFinished())
+            emit EepromEraseComplete();
+        else if (answer.isWriteFinished())
+            emit EepromWriteComplete(answer.checkValue());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TscSDCardUpdateDialog::DisplayComplete()
+{
+    showPage(QStringLiteral("Software Update is complete. \n\nThe unit will now restart."), false, true);
+    ui->progressBar->setValue(100);
+    m_stage = UpdateComplete;
+}
+
+void TscSDCardUpdateDialog::on_cancelButton_clicked()
+{
+    emit ProcessCancel();
+    m_worker->stop();
+    done(1);
+}
+
+void TscSDCardUpdateDialog::on_okButton_clicked()
+{
+    switch (m_stage) {
+    case ConsentAsked:
+        showPage(QStringLiteral("Checking for valid update file."), false, false);
+        ui->progressBar->setValue(2);
+        m_worker->start(QThread::InheritPriority);
+        break;
+    case VersionsShown:
+        // From here on the engine owns the card; the next page comes from it.
+        ui->cancelButton->hide();
+        ui->okButton->hide();
+        emit checkSD();
+        break;
+    case ErrorShown:
+        m_worker->stop();
+        done(1);
+        break;
+    case UpdateComplete:
+        m_worker->stop();
+        Reboot();
+        break;
+    }
+}
+
+void TscSDCardUpdateDialog::updateProgress(int progress)
+{
+    QMutexLocker lock(&m_progressLock);
+    m_progress = progress;
+}
+
+void TscSDCardUpdateDialog::Reboot()
+{
+    VantorBus::Get()->sendMsg(MasterResetRequest(NodeHead));
+    VantorBus::Get()->sendMsg(MasterResetRequest(NodeKeypad));
+}

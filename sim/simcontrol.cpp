@@ -141,7 +141,7 @@ QString SimControl::help()
 {
     return QStringLiteral("ok: commands\n"
                           "  card insert [folder]   card shows up, then is mounted (folder holds its files)\n"
-                          "  card update [folder] [x.y.z]   the same with an update package and script\n"
+                          "  card update [folder] [x.y.z]   the same with an update package and script (default 1.1.0)\n"
                           "  card present | card mount [folder] | card remove\n"
                           "  mains on|off           charge <0-100>\n"
                           "  target walk|semiconductor|corrosive|noise|none\n"
@@ -161,7 +161,7 @@ QString SimControl::card(const QStringList& args)
     if (action == QLatin1String("insert"))
         return insertCard(folder);
     if (action == QLatin1String("update"))
-        return insertUpdateCard(folder, args.value(2, QStringLiteral("1.0.468")));
+        return insertUpdateCard(folder, args.value(2, QStringLiteral("1.1.0")));
     if (action == QLatin1String("present")) {
         SimDeviceRoot::setCardPresent(true);
         return QStringLiteral("ok: card present");

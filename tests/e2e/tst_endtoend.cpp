@@ -16,6 +16,7 @@ private slots:
     void silentMasterIsAskedAgainEveryOneAndAHalfSeconds();
     void storeFollowsTheMastersSystemDataAndItsChanges();
     void survivesCorruptBytesAndAStopAndResumes();
+    void updateCardOpensTheUpdateDialog();
 
 private:
     static QVariant stored(const InstrumentRun& run, const QString& name)
@@ -98,6 +99,20 @@ void TestEndToEnd::survivesCorruptBytesAndAStopAndResumes()
     QVERIFY(run.command("key volup").startsWith("ok"));
     QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 11; }, 10000));
     QVERIFY(run.framesFromProgram().size() > framesWhileStopped);
+    QVERIFY(run.programRunning());
+}
+
+void TestEndToEnd::updateCardOpensTheUpdateDialog()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator());
+    QVERIFY(run.startProgram());
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume").isValid(); }, 15000));
+    QVERIFY(!run.programOutput().contains("show sw update screen"));
+
+    const QString answer = run.command("card update");
+    QVERIFY2(answer.startsWith("ok"), qPrintable(answer));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.programOutput().contains("show sw update screen"); }, 15000));
     QVERIFY(run.programRunning());
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "muteusersetting.h"
+#include "meterbar.h"
 #include "powerlevelusersetting.h"
+#include "powerslider.h"
 #include "triplevelusersetting.h"
-#include "txpowermodeusersetting.h"
 #include "vantorbusmsg.h"
-#include "volumeusersetting.h"
+#include "volumebuttonpair.h"
 
-#include <QIcon>
 #include <QPixmap>
 #include <QWidget>
 
@@ -50,37 +49,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    struct BarImages {
-        QPixmap bottom;
-        QPixmap fill;
-        QPixmap top;
-    };
-
-    static BarImages loadBar(const QString& name);
-    static void drawBar(QPainter& painter, int x, const BarImages& images, int height);
-    void drawMarkers(QPainter& painter);
-
     std::unique_ptr<Ui::Bargraph> m_ui;
-    int m_powerBarHeight = 0;
+    std::unique_ptr<VolumeButtonPair> m_volumeButtons;
+    PowerSlider m_powerSlider;
     int m_rx2BarHeight = 0;
     int m_rx3BarHeight = 0;
-    bool m_volumeMode = false;
 
     PowerLevelUserSetting m_powerLevel;
     TripLevelUserSetting m_tripLevel;
-    VolumeUserSetting m_volume;
-    TxPowerModeUserSetting m_txPowerMode;
-    MuteUserSetting m_mute;
 
     const QPixmap m_sliderBar;
-    const QPixmap m_powerScale;
-    const BarImages m_powerBar;
-    const BarImages m_rx2Bar;
-    const BarImages m_rx3Bar;
+    const MeterBar m_rx2Bar;
+    const MeterBar m_rx3Bar;
     const QPixmap m_thresholdScale;
-    const QPixmap m_powerLevelMarker;
-    const QPixmap m_autoPowerTag;
     const QPixmap m_tripLevelMarker;
-    const QIcon m_audioOnIcon;
-    const QIcon m_audioOffIcon;
 };

@@ -1,9 +1,7 @@
 #include "chartdisplay.h"
 #include "ui_chartdisplay.h"
 
-#include "hapticservice.h"
 #include "harmonicsanalyzer.h"
-#include "meterscale.h"
 #include "middleman.h"
 #include "usersettingsservice.h"
 #include "vantorbus.h"
@@ -16,11 +14,8 @@
 #include <iterator>
 
 namespace {
-constexpr unsigned char kTouchPulseMs = 50;
-constexpr unsigned int kVibrateEveryNthRepeat = 5;
-constexpr int kFillBaseline = 201;
-const QRect kPowerUpArea(QPoint(0, 25), QPoint(52, 117)); // bounds inclusive
-const QRect kPowerDownArea(QPoint(0, 118), QPoint(52, 220));
+// The automatic-power tag stands right of the track, between it and the plot.
+const PowerSlider::Layout kPowerSliderLayout {QPoint(5, 25), 43, QRect(QPoint(0, 25), QPoint(52, 220))};
 
 struct Duration {
     int periodMs;
@@ -34,39 +29,15 @@ const Duration kDurations[] = {
     {100, "30 seconds"},
     {200, "1 minute"},
 };
-
-QString imagePath(const QString& name)
-{
-    return QStringLiteral(":/:/images/images/") + name;
-}
-
-QPixmap image(const QString& name)
-{
-    return QPixmap(imagePath(name));
-}
-
-QIcon icon(const QString& name)
-{
-    return QIcon(imagePath(name));
-}
 } // namespace
 
 ChartDisplay::ChartDisplay(QWidget* parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::ChartDisplay>())
-    , m_autoPowerTag(image(QStringLiteral("auto_pwr.png")))
-    , m_powerLevelMarker(image(QStringLiteral("threshold_rule.png")))
-    , m_sliderBar(image(QStringLiteral("sliderbar.png")))
-    , m_powerScale(image(QStringLiteral("power_scale.png")))
-    , m_powerBarBottom(image(QStringLiteral("power_bar_bottom.png")))
-    , m_powerBarFill(image(QStringLiteral("power_bar_fill.png")))
-    , m_powerBarTop(image(QStringLiteral("power_bar_top.png")))
-    , m_audioOnIcon(icon(QStringLiteral("audio_on.png")))
-    , m_audioOffIcon(icon(QStringLiteral("audio_off.png")))
+    , m_powerSlider(kPowerSliderLayout)
 {
     m_ui->setupUi(this);
-    m_ui->btnVolumeDown->setVibrateModuloWhenAutoRepeat(kVibrateEveryNthRepeat);
-    m_ui->btnVolumeUp->setVibrateModuloWhenAutoRepeat(kVibrateEveryNthRepeat);
+    m_volumeButtons = std::make_unique<VolumeButtonPair>(m_ui->btnVolumeDown, m_ui->btnVolumeUp);
 
     m_recorder = new ChartRecorder(m_ui->plotWidget);
     m_recorder->setGeometry(0, 0, 170, 195);
@@ -96,24 +67,13 @@ void ChartDisplay::on_btnHome_clicked()
 
 void ChartDisplay::on_btnVolumeDown_clicked()
 {
-    if (m_volumeMode) {
-        m_volume.Decrement();
-        return;
-    }
-    m_mute.Toggle();
-    UpdateSettingsIcons();
+    m_volumeButtons->pressDown();
 }
 
 void ChartDisplay::on_btnVolumeUp_clicked()
 {
-    if (m_volumeMode) {
-        m_volume.Increment();
-        return;
-    }
-    m_volumeMode = true;
-    m_ui->btnVolumeDown->setIcon(icon(QStringLiteral("audio_down.png")));
-    m_ui->btnVolumeUp->setIcon(icon(QStringLiteral("audio_up.png")));
-    emit startVolumeBar();
+    if (m_volumeButtons->pressUp())
+        emit startVolumeBar();
 }
 
 void ChartDisplay::do_btnPowerUp_clicked()
@@ -161,7 +121,7 @@ void ChartDisplay::doPlotTouchAction()
 
 void ChartDisplay::NewHarmonicData(int txPower, int, int)
 {
-    m_powerBarHeight = MeterScale::powerBarHeight(txPower);
+    m_powerSlider.setTxPower(txPower);
     update();
 }
 
@@ -172,56 +132,28 @@ void ChartDisplay::onNewRawMsg(const VantorBusMsg& msg)
         update();
 }
 
-// Called from every paint: setting an icon repaints the button and with it
-// this screen behind it, so the icon is only set when it changes.
 void ChartDisplay::UpdateSettingsIcons()
 {
-    const QIcon& wanted = m_mute.Get() != MuteOff ? m_audioOffIcon : m_audioOnIcon;
-    if (m_ui->btnVolumeDown->icon().cacheKey() != wanted.cacheKey())
-        m_ui->btnVolumeDown->setIcon(wanted);
+    m_volumeButtons->showMuteState();
 }
 
 void ChartDisplay::buttonChange()
 {
-    UpdateSettingsIcons();
-    m_ui->btnVolumeUp->setIcon(icon(QStringLiteral("audio_change.png")));
-    m_volumeMode = false;
+    m_volumeButtons->leaveVolumeMode();
 }
 
 void ChartDisplay::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(5, 25, m_sliderBar);
-    painter.drawPixmap(38, 35, m_powerScale);
-    drawPowerBar(painter);
-    const int powerMarker = MeterScale::markerOffset(m_powerLevel.Get());
-    painter.drawPixmap(5, kFillBaseline - powerMarker, m_powerLevelMarker);
-    if (m_txPowerMode.Get() == TxPowerModeAuto)
-        painter.drawPixmap(43, 194 - powerMarker, m_autoPowerTag);
+    m_powerSlider.draw(painter);
     painter.end();
-    if (!m_volumeMode)
+    if (!m_volumeButtons->inVolumeMode())
         UpdateSettingsIcons();
-}
-
-void ChartDisplay::drawPowerBar(QPainter& painter)
-{
-    if (m_powerBarHeight <= 0)
-        return;
-    painter.drawPixmap(15, 203, m_powerBarBottom);
-    for (int i = 0; i < m_powerBarHeight; i += 2)
-        painter.drawPixmap(15, kFillBaseline - i, m_powerBarFill);
-    if (m_powerBarHeight >= MeterScale::kFullBar)
-        painter.drawPixmap(15, 33, m_powerBarTop);
 }
 
 void ChartDisplay::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    if (kPowerUpArea.contains(event->pos())) {
-        HapticService::Get()->OneShotVibrateIfEnabled(kTouchPulseMs);
-        do_btnPowerUp_clicked();
-    } else if (kPowerDownArea.contains(event->pos())) {
-        HapticService::Get()->OneShotVibrateIfEnabled(kTouchPulseMs);
-        do_btnPowerDown_clicked();
-    }
+    m_powerSlider.press(
+        event->pos(), [this] { do_btnPowerUp_clicked(); }, [this] { do_btnPowerDown_clicked(); });
 }

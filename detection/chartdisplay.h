@@ -2,14 +2,11 @@
 
 #include "chartrecorder.h"
 #include "charttimeusersetting.h"
-#include "muteusersetting.h"
 #include "powerlevelusersetting.h"
-#include "txpowermodeusersetting.h"
+#include "powerslider.h"
 #include "vantorbusmsg.h"
-#include "volumeusersetting.h"
+#include "volumebuttonpair.h"
 
-#include <QIcon>
-#include <QPixmap>
 #include <QWidget>
 
 #include <memory>
@@ -55,26 +52,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void drawPowerBar(QPainter& painter);
-
     std::unique_ptr<Ui::ChartDisplay> m_ui;
+    std::unique_ptr<VolumeButtonPair> m_volumeButtons;
     ChartRecorder* m_recorder;
-    int m_powerBarHeight = 0;
-    bool m_volumeMode = false;
+    PowerSlider m_powerSlider;
 
     PowerLevelUserSetting m_powerLevel;
-    VolumeUserSetting m_volume;
     ChartTimeUserSetting m_chartTime;
-    TxPowerModeUserSetting m_txPowerMode;
-    MuteUserSetting m_mute;
-
-    const QPixmap m_autoPowerTag;
-    const QPixmap m_powerLevelMarker;
-    const QPixmap m_sliderBar;
-    const QPixmap m_powerScale;
-    const QPixmap m_powerBarBottom;
-    const QPixmap m_powerBarFill;
-    const QPixmap m_powerBarTop;
-    const QIcon m_audioOnIcon;
-    const QIcon m_audioOffIcon;
 };

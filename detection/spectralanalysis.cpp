@@ -4,15 +4,10 @@
 #include "audiomodeusersetting.h"
 #include "fftcorrelateddatarequestmsg.h"
 #include "fftcorrelateddatarespmsg.h"
-#include "hapticservice.h"
 #include "harmonicsanalyzer.h"
-#include "meterscale.h"
 #include "middleman.h"
-#include "muteusersetting.h"
 #include "powerlevelusersetting.h"
-#include "txpowermodeusersetting.h"
 #include "vantorbus.h"
-#include "volumeusersetting.h"
 
 #include <QDebug>
 #include <QMouseEvent>
@@ -32,7 +27,8 @@ constexpr int kPlotY = 5;
 constexpr int kPlotHeight = 195;
 constexpr int kWidePlotWidth = 170;
 constexpr int kNarrowPlotWidth = 85;
-constexpr unsigned char kTouchPulseMs = 50;
+// The automatic-power tag stands right of the track, between it and the plots.
+const PowerSlider::Layout kPowerSliderLayout {QPoint(3, 25), 41, QRect(QPoint(0, 25), QPoint(50, 220))};
 
 QString imagePath(const char* name)
 {
@@ -67,17 +63,10 @@ SpectralAnalysis::SpectralAnalysis(QWidget* parent)
     , m_trace2nd(QStringLiteral("Spectral2nd"))
     , m_trace3rd(QStringLiteral("Spectral3rd"))
     , m_savedAudioMode(AudioModeTone)
-    , m_autoPower(imagePath("auto_pwr.png"))
-    , m_thresholdRule(imagePath("threshold_rule.png"))
-    , m_sliderBar(imagePath("sliderbar.png"))
-    , m_powerScale(imagePath("power_scale.png"))
-    , m_powerBarBottom(imagePath("power_bar_bottom.png"))
-    , m_powerBarFill(imagePath("power_bar_fill.png"))
-    , m_powerBarTop(imagePath("power_bar_top.png"))
+    , m_powerSlider(kPowerSliderLayout)
 {
     m_ui->setupUi(this);
-    m_ui->btnVolumeDown->setVibrateModuloWhenAutoRepeat(5);
-    m_ui->btnVolumeUp->setVibrateModuloWhenAutoRepeat(5);
+    m_volumeButtons = std::make_unique<VolumeButtonPair>(m_ui->btnVolumeDown, m_ui->btnVolumeUp);
 
     m_plot1 = createPlot();
     m_plot1->move(kPlotX, kPlotY);
@@ -187,7 +176,7 @@ void SpectralAnalysis::showTrace(QwtPlotCurve& trace, const SpectrumProcessing::
 
 void SpectralAnalysis::NewHarmonicData(int txPower, int, int)
 {
-    m_powerBarHeight = MeterScale::powerBarHeight(txPower);
+    m_powerSlider.setTxPower(txPower);
     update();
 }
 
@@ -208,12 +197,7 @@ void SpectralAnalysis::startData()
 
 void SpectralAnalysis::on_btnVolumeDown_clicked()
 {
-    if (m_volumeMode) {
-        VolumeUserSetting().Decrement();
-        return;
-    }
-    MuteUserSetting().Toggle();
-    UpdateSettingsIcons();
+    m_volumeButtons->pressDown();
 }
 
 void SpectralAnalysis::on_btnHome_clicked()
@@ -225,26 +209,18 @@ void SpectralAnalysis::on_btnHome_clicked()
 
 void SpectralAnalysis::on_btnVolumeUp_clicked()
 {
-    if (m_volumeMode) {
-        VolumeUserSetting().Increment();
-        return;
-    }
-    m_volumeMode = true;
-    m_ui->btnVolumeDown->setIcon(icon("audio_down.png"));
-    m_ui->btnVolumeUp->setIcon(icon("audio_up.png"));
-    emit startVolumeBar();
+    if (m_volumeButtons->pressUp())
+        emit startVolumeBar();
 }
 
 void SpectralAnalysis::UpdateSettingsIcons()
 {
-    m_ui->btnVolumeDown->setIcon(icon(MuteUserSetting().Get() != MuteOff ? "audio_off.png" : "audio_on.png"));
+    m_volumeButtons->showMuteState();
 }
 
 void SpectralAnalysis::buttonChange()
 {
-    UpdateSettingsIcons();
-    m_ui->btnVolumeUp->setIcon(icon("audio_change.png"));
-    m_volumeMode = false;
+    m_volumeButtons->leaveVolumeMode();
 }
 
 void SpectralAnalysis::on_btnRX2_clicked()
@@ -260,48 +236,24 @@ void SpectralAnalysis::on_btnRX3_clicked()
 void SpectralAnalysis::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(3, 25, m_sliderBar);
-    painter.drawPixmap(36, 35, m_powerScale);
-    if (m_powerBarHeight > 0) {
-        painter.drawPixmap(13, 203, m_powerBarBottom);
-        for (int i = 0; i < m_powerBarHeight; i += 2)
-            painter.drawPixmap(13, 201 - i, m_powerBarFill);
-    }
-    if (m_powerBarHeight > 165)
-        painter.drawPixmap(13, 33, m_powerBarTop);
-    const int marker = MeterScale::markerOffset(PowerLevelUserSetting().Get());
-    painter.drawPixmap(3, 201 - marker, m_thresholdRule);
-    if (TxPowerModeUserSetting().Get() == TxPowerModeAuto)
-        painter.drawPixmap(41, 194 - marker, m_autoPower);
-    // The mute icon follows the stored setting, unless the volume is being set.
-    if (!m_volumeMode)
+    m_powerSlider.draw(painter);
+    painter.end();
+    if (!m_volumeButtons->inVolumeMode())
         UpdateSettingsIcons();
 }
 
 void SpectralAnalysis::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    const QPoint pos = event->pos();
-    if (pos.x() < 0 || pos.x() > 50)
-        return;
-    if (pos.y() >= 25 && pos.y() <= 117)
-        raisePowerLevel();
-    else if (pos.y() >= 118 && pos.y() <= 220)
-        lowerPowerLevel();
+    m_powerSlider.press(
+        event->pos(), [this] { raisePowerLevel(); }, [] { PowerLevelUserSetting().Decrement(); });
 }
 
 void SpectralAnalysis::raisePowerLevel()
 {
-    HapticService::Get()->OneShotVibrateIfEnabled(kTouchPulseMs);
     PowerLevelUserSetting powerLevel;
     // The transmitter comes back on: fetch a spectrum soon rather than at the end of the cycle.
     if (powerLevel.Get() == 0)
         m_requestTimer.start(kStartDelayMs);
     powerLevel.Increment();
-}
-
-void SpectralAnalysis::lowerPowerLevel()
-{
-    HapticService::Get()->OneShotVibrateIfEnabled(kTouchPulseMs);
-    PowerLevelUserSetting().Decrement();
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "powerslider.h"
 #include "spectrumprocessing.h"
 #include "vantorbusmsg.h"
+#include "volumebuttonpair.h"
 
 #include <QByteArray>
-#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -58,9 +59,9 @@ private:
     void drawSpectra();
     void showTrace(QwtPlotCurve& trace, const SpectrumProcessing::Spectrum& spectrum, QwtPlot* plot);
     void raisePowerLevel();
-    void lowerPowerLevel();
 
     std::unique_ptr<Ui::SpectralAnalysis> m_ui;
+    std::unique_ptr<VolumeButtonPair> m_volumeButtons;
     QTimer m_requestTimer;
     int m_messageCount = 0;
     bool m_secondBlock = false;
@@ -71,14 +72,5 @@ private:
     QwtPlotCurve m_trace2nd;
     QwtPlotCurve m_trace3rd;
     int m_savedAudioMode;
-    int m_powerBarHeight = 0;
-    bool m_volumeMode = false;
-
-    const QPixmap m_autoPower;
-    const QPixmap m_thresholdRule;
-    const QPixmap m_sliderBar;
-    const QPixmap m_powerScale;
-    const QPixmap m_powerBarBottom;
-    const QPixmap m_powerBarFill;
-    const QPixmap m_powerBarTop;
+    PowerSlider m_powerSlider;
 };

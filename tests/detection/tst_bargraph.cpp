@@ -1,6 +1,7 @@
 #include "bargraph.h"
 #include "hapticusersetting.h"
 #include "middleman.h"
+#include "screentesting.h"
 #include "settingstestfixture.h"
 
 #include <QPushButton>
@@ -29,13 +30,6 @@ bool drawnAt(const QImage& shot, const QString& name, QPoint topLeft, const QRec
         }
     }
     return true;
-}
-
-bool showsIcon(const QPushButton* button, const QString& name)
-{
-    const QSize size = button->iconSize();
-    return button->icon().pixmap(size).toImage() ==
-           QIcon(QStringLiteral(":/:/images/images/") + name).pixmap(size).toImage();
 }
 
 const int kBarColumns[] = {40, 120, 180};
@@ -266,21 +260,9 @@ void TestBargraph::volumeModeVersusMute()
 void TestBargraph::paintingDoesNotRepaintItself()
 {
     QTest::qWait(50);
-    int paints = 0;
-    struct PaintCounter : QObject {
-        int* count;
-        explicit PaintCounter(int* c) : count(c) { }
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++*count;
-            return false;
-        }
-    } counter(&paints);
-    m_bargraph->installEventFilter(&counter);
+    PaintCounter paints(m_bargraph);
     QTest::qWait(100);
-    m_bargraph->removeEventFilter(&counter);
-    QCOMPARE(paints, 0);
+    QCOMPARE(paints.count(), 0);
 }
 
 QTEST_MAIN(TestBargraph)

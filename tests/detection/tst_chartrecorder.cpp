@@ -2,6 +2,7 @@
 #include "chartrecorder.h"
 #include "hapticusersetting.h"
 #include "middleman.h"
+#include "screentesting.h"
 #include "settingstestfixture.h"
 #include "vantorbusmsg.h"
 
@@ -304,21 +305,9 @@ void TestChartRecorder::paintingDoesNotRepaintItself()
 {
     holdSampleTimer(recorder());
     QTest::qWait(50);
-    int paints = 0;
-    struct PaintCounter : QObject {
-        int* count;
-        explicit PaintCounter(int* c) : count(c) { }
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++*count;
-            return false;
-        }
-    } counter(&paints);
-    m_display->installEventFilter(&counter);
+    PaintCounter paints(m_display);
     QTest::qWait(100);
-    m_display->removeEventFilter(&counter);
-    QCOMPARE(paints, 0);
+    QCOMPARE(paints.count(), 0);
 }
 
 QTEST_MAIN(TestChartRecorder)

@@ -1,3 +1,5 @@
+#include "middleman.h"
+#include "screentesting.h"
 #include "settingstestfixture.h"
 #include "spectralanalysis.h"
 #include "spectrumblock.h"
@@ -78,6 +80,8 @@ private slots:
     void audioModeIsSavedAndRestored();
     void touchMovesThePowerLevel_data();
     void touchMovesThePowerLevel();
+    void volumeModeVersusMute();
+    void paintingLeavesAnUnchangedMuteIcon();
 
 private:
     QTimer* requestTimer() const;
@@ -343,6 +347,56 @@ void TestSpectralAnalysis::touchMovesThePowerLevel()
     QCOMPARE(requestTimer()->isActive(), before == 0);
     if (before == 0)
         QCOMPARE(requestTimer()->interval(), 100);
+}
+
+void TestSpectralAnalysis::volumeModeVersusMute()
+{
+    SettingsTestFixture::storeSettings({{"volume", 10}, {"mute", 0}});
+    auto* down = m_screen->findChild<QPushButton*>(QStringLiteral("btnVolumeDown"));
+    auto* up = m_screen->findChild<QPushButton*>(QStringLiteral("btnVolumeUp"));
+    QVERIFY(down && up);
+    QSignalSpy started(MiddleMan::Get(), &MiddleMan::volumeBarStart);
+
+    down->click();
+    QCOMPARE(SettingsTestFixture::storedSetting("mute").toInt(), 1);
+    QVERIFY(showsIcon(down, "audio_off.png"));
+
+    up->click();
+    QCOMPARE(started.count(), 1);
+    QVERIFY(showsIcon(down, "audio_down.png"));
+    QVERIFY(showsIcon(up, "audio_up.png"));
+    // A paint in volume mode keeps the volume icons.
+    m_screen->grab();
+    QVERIFY(showsIcon(down, "audio_down.png"));
+    down->click();
+    QCOMPARE(SettingsTestFixture::storedSetting("volume").toInt(), 9);
+    QCOMPARE(SettingsTestFixture::storedSetting("mute").toInt(), 0);
+    up->click();
+    up->click();
+    QCOMPARE(SettingsTestFixture::storedSetting("volume").toInt(), 11);
+    QCOMPARE(started.count(), 1);
+
+    MiddleMan::Get()->passIconBarStatus();
+    QVERIFY(showsIcon(up, "audio_change.png"));
+    QVERIFY(showsIcon(down, "audio_on.png"));
+    down->click();
+    QCOMPARE(SettingsTestFixture::storedSetting("mute").toInt(), 1);
+    QCOMPARE(SettingsTestFixture::storedSetting("volume").toInt(), 11);
+}
+
+// The mute icon is refreshed while painting; setting it unchanged would
+// repaint the button and the screen behind it without end.
+void TestSpectralAnalysis::paintingLeavesAnUnchangedMuteIcon()
+{
+    auto* down = m_screen->findChild<QPushButton*>(QStringLiteral("btnVolumeDown"));
+    m_screen->grab();
+    const qint64 shown = down->icon().cacheKey();
+    m_screen->grab();
+    QCOMPARE(down->icon().cacheKey(), shown);
+
+    SettingsTestFixture::storeSettings({{"mute", 1}});
+    m_screen->grab();
+    QVERIFY(showsIcon(down, "audio_off.png"));
 }
 
 QTEST_MAIN(TestSpectralAnalysis)

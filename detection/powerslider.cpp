@@ -1,0 +1,53 @@
+#include "powerslider.h"
+
+#include "hapticservice.h"
+#include "meterscale.h"
+
+#include <QPainter>
+
+namespace {
+const QPoint kScaleOnTrack(33, 10);
+const QPoint kBarOnTrack(10, 178);
+// The marker's baseline is the bar's lowest fill row; the tag stands 7 rows higher.
+constexpr int kMarkerBaseline = 176;
+constexpr int kAutoTagAboveMarker = 7;
+constexpr int kRaiseRows = 93;
+} // namespace
+
+PowerSlider::PowerSlider(const Layout& layout)
+    : m_layout(layout)
+    , m_trackImage(QStringLiteral(":/:/images/images/sliderbar.png"))
+    , m_scaleImage(QStringLiteral(":/:/images/images/power_scale.png"))
+    , m_bar(QStringLiteral("power"), layout.track + kBarOnTrack)
+    , m_markerImage(QStringLiteral(":/:/images/images/threshold_rule.png"))
+    , m_autoTagImage(QStringLiteral(":/:/images/images/auto_pwr.png"))
+{ }
+
+void PowerSlider::setTxPower(int txPower)
+{
+    m_barHeight = MeterScale::powerBarHeight(txPower);
+}
+
+void PowerSlider::draw(QPainter& painter) const
+{
+    painter.drawPixmap(m_layout.track, m_trackImage);
+    painter.drawPixmap(m_layout.track + kScaleOnTrack, m_scaleImage);
+    if (transmitting())
+        m_bar.draw(painter, m_barHeight);
+    const int markerY = m_layout.track.y() + kMarkerBaseline - MeterScale::markerOffset(m_powerLevel.Get());
+    painter.drawPixmap(m_layout.track.x(), markerY, m_markerImage);
+    if (m_txPowerMode.Get() == TxPowerModeAuto)
+        painter.drawPixmap(m_layout.autoTagX, markerY - kAutoTagAboveMarker, m_autoTagImage);
+}
+
+bool PowerSlider::press(const QPoint& pos, const std::function<void()>& raise, const std::function<void()>& lower) const
+{
+    if (!m_layout.touchArea.contains(pos))
+        return false;
+    HapticService::Get()->OneShotVibrateIfEnabled(kTouchPulseMs);
+    if (pos.y() < m_layout.touchArea.top() + kRaiseRows)
+        raise();
+    else
+        lower();
+    return true;
+}

@@ -6,8 +6,10 @@
 #include "usersettingsservice.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdint>
 #include <cstdio>
@@ -33,15 +35,22 @@ void require(bool condition, const char* what)
 UserSettingsService* g_service = nullptr;
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qInstallMessageHandler(dropDebugLines);
+    static QCoreApplication app(*argc, *argv);
     static QTemporaryDir root;
     DevicePaths::setRoot(root.path());
     QCoreApplication::setOrganizationName(QStringLiteral("QVX"));
     QCoreApplication::setApplicationName(QStringLiteral("VANTOR_2_4"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, DevicePaths::settingsPath());
     g_service = new UserSettingsService(SdCardMonitor::Get());
+    // Answer the start-up request and let its retry timer run out, so that
+    // no timer is still pending (and reported as a leak) when the run ends.
+    g_service->RxVantorBusMsg(VantorBusMsg(MsgGetSystemDataResp, 69, 0, QByteArray(SystemDataBlock::kSize, 0)));
+    QEventLoop settle;
+    QTimer::singleShot(2000, &settle, &QEventLoop::quit);
+    settle.exec();
     return 0;
 }
 

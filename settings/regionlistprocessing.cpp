@@ -53,8 +53,11 @@ RegionListProcessing* RegionListProcessing::Get()
 
 RegionListProcessing::RegionListProcessing()
 {
-    for (int i = 0; i < kMaxRegions; ++i)
+    // Entries that no list has filled yet read as an unknown region, never a null name.
+    for (int i = 0; i < kMaxRegions; ++i) {
         m_entries[i].listIndex = i;
+        m_entries[i].name = kUnknownRegion;
+    }
     connect(VantorBus::Get(), &VantorBus::newMsg, this, &RegionListProcessing::onNewRawMsg);
 }
 

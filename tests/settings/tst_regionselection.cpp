@@ -60,6 +60,7 @@ private slots:
 
     void namesOfCodes_data();
     void namesOfCodes();
+    void entriesBeforeAnyListHaveAName();
     void listIsTakenWithItsCurrentRegion();
     void listWithoutTheCurrentRegionKeepsTheIndex();
     void longListKeepsItsFirstEntries();
@@ -106,6 +107,17 @@ void TestRegionSelection::namesOfCodes()
     QFETCH(int, code);
     QFETCH(QString, name);
     QCOMPARE(QString::fromLatin1(RegionListProcessing::regionNameOfCode(static_cast<u_int8_t>(code))), name);
+}
+
+void TestRegionSelection::entriesBeforeAnyListHaveAName()
+{
+    // Declared before the tests that deliver lists: no list has arrived yet.
+    QCOMPARE(m_regions->getRegionListCount(), 0);
+    for (int i = 0; i < RegionListProcessing::kMaxRegions; ++i) {
+        QVERIFY2(m_regions->getRegionName(i) != nullptr, qPrintable(QString::number(i)));
+        QCOMPARE(QString(m_regions->getRegionName(i)), QString("Unknown"));
+        QCOMPARE(m_regions->getRegionIndex(i), i);
+    }
 }
 
 void TestRegionSelection::listIsTakenWithItsCurrentRegion()

@@ -108,6 +108,8 @@ const SimControl::Command SimControl::kCommands[] = {
     {"silence", &SimControl::silence},
     {"unsilence", &SimControl::unsilence},
     {"corrupt", &SimControl::corrupt},
+    {"noise", &SimControl::noise},
+    {"system", &SimControl::systemData},
     {"oscillator", &SimControl::oscillator},
     {"clock", &SimControl::clock},
     {"status", &SimControl::status},
@@ -149,6 +151,8 @@ QString SimControl::help()
                           "  stop | resume          the master stops or resumes the touch screen's sending\n"
                           "  silence <node> | unsilence <node>   node: master radio battery head keypad or an id\n"
                           "  corrupt checksum|garbage|length|truncated\n"
+                          "  noise <percent>        that share of the line's bytes damaged, both ways (0: clean)\n"
+                          "  system                 the master's system data, in hex\n"
                           "  oscillator stopped|running\n"
                           "  clock <yyyy-MM-ddThh:mm:ss> | clock +<s> | clock -<s>   sets the battery board's clock\n"
                           "  status | help | quit");
@@ -300,6 +304,21 @@ QString SimControl::corrupt(const QStringList& args)
     return QStringLiteral("ok: corrupt bytes sent");
 }
 
+QString SimControl::noise(const QStringList& args)
+{
+    bool ok = false;
+    const double percent = args.value(0).toDouble(&ok);
+    if (!ok || percent < 0 || percent > 100)
+        return error(QStringLiteral("noise <0-100>"));
+    m_instrument->setNoise(percent);
+    return QStringLiteral("ok: noise %1%").arg(percent);
+}
+
+QString SimControl::systemData(const QStringList&)
+{
+    return QStringLiteral("ok: system data ") + QString::fromLatin1(m_instrument->master()->systemData().toHex(' '));
+}
+
 QString SimControl::oscillator(const QStringList& args)
 {
     const QString state = args.value(0);
@@ -332,7 +351,8 @@ QString SimControl::status(const QStringList&)
         if (m_instrument->isSilenced(id))
             silent.append(QString::number(id));
     }
-    return QStringLiteral("ok: mode %1 power %2 charge %3% mains %4 target %5 card %6 silent [%7]")
+    return QStringLiteral("ok: mode %1 power %2 charge %3% mains %4 target %5 card %6 silent [%7] "
+                          "noise %8% (%9 of %10 bytes damaged)")
         .arg(master->operatingMode())
         .arg(master->powerLevel())
         .arg(battery->charge())
@@ -341,7 +361,10 @@ QString SimControl::status(const QStringList&)
         .arg(SimDeviceRoot::isCardMounted()      ? QStringLiteral("mounted")
                 : SimDeviceRoot::isCardPresent() ? QStringLiteral("present")
                                                  : QStringLiteral("absent"))
-        .arg(silent.join(QLatin1Char(' ')));
+        .arg(silent.join(QLatin1Char(' ')))
+        .arg(m_instrument->noise())
+        .arg(m_instrument->bytesDamaged())
+        .arg(m_instrument->bytesThroughNoise());
 }
 
 QString SimControl::helpCommand(const QStringList&)

@@ -41,6 +41,8 @@ private:
     QString silence(const QStringList& args);
     QString unsilence(const QStringList& args);
     QString corrupt(const QStringList& args);
+    QString noise(const QStringList& args);
+    QString systemData(const QStringList& args);
     QString oscillator(const QStringList& args);
     QString clock(const QStringList& args);
     QString status(const QStringList& args);

@@ -64,6 +64,14 @@ QList<QByteArray> SimFrameCodec::feed(const QByteArray& bytes)
     return frames;
 }
 
+QList<QByteArray> SimFrameCodec::dropPartialFrame()
+{
+    if (m_buffer.isEmpty())
+        return {};
+    discard(1);
+    return feed(QByteArray());
+}
+
 bool SimFrameCodec::startsFrame() const
 {
     const quint8 dest = static_cast<quint8>(m_buffer.at(kDestOffset));

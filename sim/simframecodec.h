@@ -17,6 +17,12 @@ public:
     // Appends received bytes and returns every complete frame with a good
     // checksum for an accepted id; anything else is skipped up to the next sync.
     QList<QByteArray> feed(const QByteArray& bytes);
+    // Gives up the frame begun in the buffer (its first sync byte is skipped)
+    // and returns the frames found in what follows: a frame comes in one go,
+    // so one still incomplete after a pause on the line is broken, most
+    // often in its length.
+    QList<QByteArray> dropPartialFrame();
+    bool holdsPartialFrame() const { return !m_buffer.isEmpty(); }
     // Bytes skipped since construction (noise, foreign or broken frames).
     qint64 discarded() const { return m_discarded; }
 

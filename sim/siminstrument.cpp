@@ -8,6 +8,9 @@
 #include "vantorbusmsgtype.h"
 
 namespace {
+// Far longer than the gaps inside one frame on a loaded workstation.
+constexpr int kPartialFrameTimeoutMs = 100;
+
 QSet<quint8> playedIds()
 {
     return {NodeBatteryBoard, NodeKeypad, NodeMaster, NodeHead, NodeRadio};
@@ -47,10 +50,14 @@ SimInstrument::SimInstrument(const SimConfig& config, QObject* parent)
     , m_head(new SimFlashNode(NodeHead, SimNode::statusText(QStringLiteral("HCC 2.0.3"), config.headTypeCode), this))
     , m_keypad(
           new SimFlashNode(NodeKeypad, SimNode::statusText(QStringLiteral("KEY 1.4.0"), config.keypadTypeCode), this))
+    , m_noiseRandom(config.seed)
 {
     for (SimNode* node : QList<SimNode*> {m_master, m_radio, m_batteryBoard, m_head, m_keypad})
         attach(node);
     connect(m_radio, &SimRadio::autoScanProgress, m_master, &SimMaster::onAutoScanProgress);
+    m_partialFrameTimer.setSingleShot(true);
+    m_partialFrameTimer.setInterval(kPartialFrameTimeoutMs);
+    connect(&m_partialFrameTimer, &QTimer::timeout, this, &SimInstrument::dropPartialFrame);
 }
 
 void SimInstrument::attach(SimNode* node)
@@ -83,12 +90,57 @@ void SimInstrument::sendCorrupt(Corruption corruption)
     const VantorBusMsg report(MsgGetTxPowerModeResp, static_cast<char>(NodeTouchScreen), 0, QByteArray(1, '\1'));
     const QByteArray bytes = corruptBytes(corruption, SimFrameCodec::encode(report, NodeMaster));
     emit noted(QStringLiteral("corrupt bytes sent: ") + QString::fromLatin1(bytes.toHex(' ')));
-    emit transmitted(bytes);
+    emit transmitted(throughNoise(bytes));
+}
+
+void SimInstrument::setNoise(double percent)
+{
+    m_noisePercent = qBound(0.0, percent, 100.0);
+    m_bytesDamaged = 0;
+    m_bytesThroughNoise = 0;
+    emit noted(QStringLiteral("line noise %1%").arg(m_noisePercent));
+}
+
+// A chunk of n bytes has one bit of one byte flipped with the chance n times
+// the share, so that the share of damaged bytes is the one asked for (for
+// chunks up to 100 / percent bytes). Never a second byte of the same chunk:
+// two flips can cancel in the bus's additive checksum, and the line is meant
+// to test what the receivers make of frames they can tell are broken.
+QByteArray SimInstrument::throughNoise(QByteArray bytes)
+{
+    if (m_noisePercent <= 0 || bytes.isEmpty())
+        return bytes;
+    m_bytesThroughNoise += bytes.size();
+    std::uniform_real_distribution<double> chance(0.0, 100.0);
+    if (chance(m_noiseRandom) >= m_noisePercent * bytes.size())
+        return bytes;
+    const int index = std::uniform_int_distribution<int>(0, bytes.size() - 1)(m_noiseRandom);
+    const int bit = std::uniform_int_distribution<int>(0, 7)(m_noiseRandom);
+    bytes[index] = static_cast<char>(bytes.at(index) ^ (1 << bit));
+    ++m_bytesDamaged;
+    return bytes;
 }
 
 void SimInstrument::receive(const QByteArray& bytes)
 {
-    const QList<QByteArray> frames = m_codec.feed(bytes);
+    route(m_codec.feed(throughNoise(bytes)));
+    // A frame the line left unfinished would otherwise hold back every frame
+    // behind it until enough bytes came to fill its (broken) length.
+    if (m_codec.holdsPartialFrame())
+        m_partialFrameTimer.start();
+    else
+        m_partialFrameTimer.stop();
+}
+
+void SimInstrument::dropPartialFrame()
+{
+    route(m_codec.dropPartialFrame());
+    if (m_codec.holdsPartialFrame())
+        m_partialFrameTimer.start();
+}
+
+void SimInstrument::route(const QList<QByteArray>& frames)
+{
     if (m_codec.discarded() != m_discardedReported) {
         emit noted(QStringLiteral("%1 received bytes skipped (no frame for us)")
                        .arg(m_codec.discarded() - m_discardedReported));
@@ -108,5 +160,5 @@ void SimInstrument::transmit(quint8 sourceId, const VantorBusMsg& msg)
         return;
     const QByteArray frame = SimFrameCodec::encode(msg, sourceId);
     emit frameSent(frame);
-    emit transmitted(frame);
+    emit transmitted(throughNoise(frame));
 }

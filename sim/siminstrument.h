@@ -5,6 +5,9 @@
 #include <QMap>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
+
+#include <random>
 
 class SimBatteryBoard;
 class SimFlashNode;
@@ -42,6 +45,14 @@ public:
     void setTouchScreenSending(bool allowed);
     void sendCorrupt(Corruption corruption);
 
+    // Line noise: `percent` of the bytes on the line, both ways, get one bit
+    // flipped (0 for a clean line). Received bytes are damaged before they
+    // are decoded.
+    void setNoise(double percent);
+    double noise() const { return m_noisePercent; }
+    qint64 bytesDamaged() const { return m_bytesDamaged; }
+    qint64 bytesThroughNoise() const { return m_bytesThroughNoise; }
+
 public slots:
     // Bytes that arrived on the line from the touch screen.
     void receive(const QByteArray& bytes);
@@ -56,8 +67,12 @@ signals:
 private:
     void attach(SimNode* node);
     void transmit(quint8 sourceId, const VantorBusMsg& msg);
+    QByteArray throughNoise(QByteArray bytes);
+    void route(const QList<QByteArray>& frames);
+    void dropPartialFrame();
 
     SimFrameCodec m_codec;
+    QTimer m_partialFrameTimer;
     SimMaster* m_master;
     SimRadio* m_radio;
     SimBatteryBoard* m_batteryBoard;
@@ -66,4 +81,8 @@ private:
     QMap<quint8, SimNode*> m_nodes;
     QSet<quint8> m_silenced;
     qint64 m_discardedReported = 0;
+    double m_noisePercent = 0;
+    std::mt19937 m_noiseRandom;
+    qint64 m_bytesDamaged = 0;
+    qint64 m_bytesThroughNoise = 0;
 };

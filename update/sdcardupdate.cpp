@@ -15,6 +15,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -97,6 +98,13 @@ void SDCardUpdate::run()
             pause(kDoneTurnMs);
             break;
         default:
+            // A pulled card may still answer reads from the cache: without the
+            // package, nothing more is sent and no new version is recorded.
+            if (m_package && !QFileInfo::exists(packagePath())) {
+                qDebug() << "The SD card was removed.";
+                fail(1);
+                break;
+            }
             runStep(state);
             break;
         }

@@ -1,6 +1,7 @@
 #include "instrumentrun.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -53,9 +54,12 @@ bool InstrumentRun::startSimulator(const QStringList& extraArguments)
         kStartTimeoutMs);
 }
 
-bool InstrumentRun::startProgram()
+bool InstrumentRun::startProgram(const QStringList& driverSteps)
 {
-    m_program.start(QStringLiteral(E2E_PROGRAM_PATH), QStringList {root()});
+    QStringList arguments {root()};
+    for (const QString& step : driverSteps)
+        arguments << QStringLiteral("--do") << step;
+    m_program.start(QStringLiteral(E2E_PROGRAM_PATH), arguments);
     return m_program.waitForStarted(kStartTimeoutMs);
 }
 
@@ -63,6 +67,19 @@ void InstrumentRun::stop()
 {
     terminate(m_program);
     terminate(m_simulator);
+}
+
+bool InstrumentRun::writeFile(const QString& onDevice, const QByteArray& contents) const
+{
+    QFile file(path(onDevice));
+    return QDir().mkpath(QFileInfo(file).absolutePath()) && file.open(QIODevice::WriteOnly)
+        && file.write(contents) == contents.size();
+}
+
+QByteArray InstrumentRun::readFile(const QString& onDevice) const
+{
+    QFile file(path(onDevice));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString InstrumentRun::command(const QString& line)

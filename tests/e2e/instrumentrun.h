@@ -19,9 +19,15 @@ public:
     QString path(const QString& onDevice) const { return m_root.path() + onDevice; }
 
     bool startSimulator(const QStringList& extraArguments = QStringList());
-    bool startProgram();
+    // `driverSteps`: what the program's test driver does in it, in order
+    // (see ProgramDriver).
+    bool startProgram(const QStringList& driverSteps = QStringList());
     bool programRunning() const { return m_program.state() == QProcess::Running; }
     void stop();
+
+    // Writes a file under the device root, making its folders.
+    bool writeFile(const QString& onDevice, const QByteArray& contents) const;
+    QByteArray readFile(const QString& onDevice) const;
 
     // A command on the simulator's control socket; returns its answer.
     QString command(const QString& line);

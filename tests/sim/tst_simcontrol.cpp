@@ -32,6 +32,9 @@ private slots:
     void silencedNodeNeitherAnswersNorStreams();
     void corruptBytesNeverReachListeners_data();
     void corruptBytesNeverReachListeners();
+    void noiseDamagesItsShareOfTheBytesBothWays();
+    void systemDataIsPrintedAsTheMasterHoldsIt();
+    void requestBehindABrokenLengthIsAnsweredAfterAPause();
     void commandsReachTheNodes();
     void rejectsMalformedCommands_data();
     void rejectsMalformedCommands();
@@ -153,6 +156,61 @@ void TestSimControl::corruptBytesNeverReachListeners()
         QCOMPARE(int(signal.first().value<VantorBusMsg>().GetMsgType()), int(MsgGetSystemDataResp));
 }
 
+void TestSimControl::noiseDamagesItsShareOfTheBytesBothWays()
+{
+    constexpr int kRequests = 2000;
+    QSignalSpy delivered(m_bus, &VantorBus::newMsg);
+    QVERIFY(m_control->execute(QStringLiteral("noise 1")).startsWith(QLatin1String("ok")));
+    int answered = 0;
+    for (int i = 0; i < kRequests; ++i)
+        answered += m_sim->request(NodeMaster, MsgGetSystemData).size();
+
+    // Requests were lost on the way in (10 bytes: one in ten), answers on the
+    // way out (38 bytes: 38 in a hundred)...
+    QVERIFY2(answered > kRequests * 45 / 100 && answered < kRequests * 65 / 100, qPrintable(QString::number(answered)));
+    QVERIFY(delivered.count() > 0);
+    // ... in the share asked for, one damaged byte per frame at most...
+    const SimInstrument& instrument = m_sim->instrument();
+    const double share = 100.0 * instrument.bytesDamaged() / instrument.bytesThroughNoise();
+    QVERIFY2(share > 0.8 && share < 1.2, qPrintable(QString::number(share)));
+    QVERIFY(m_control->execute(QStringLiteral("status")).contains(QLatin1String("noise 1%")));
+    // ... and what the program's link takes is only ever what was sent.
+    const QByteArray block = m_sim->instrument().master()->systemData();
+    for (const QList<QVariant>& signal : delivered)
+        QCOMPARE(signal.first().value<VantorBusMsg>().GetPayload(), block);
+
+    QVERIFY(m_control->execute(QStringLiteral("noise 0")).startsWith(QLatin1String("ok")));
+    delivered.clear();
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(m_sim->request(NodeMaster, MsgGetSystemData).size(), 1);
+    QCOMPARE(delivered.count(), 100);
+}
+
+void TestSimControl::systemDataIsPrintedAsTheMasterHoldsIt()
+{
+    m_control->execute(QStringLiteral("key volup"));
+    const QString answer = m_control->execute(QStringLiteral("system"));
+    QVERIFY(answer.startsWith(QLatin1String("ok: system data ")));
+    const QByteArray printed = QByteArray::fromHex(answer.mid(int(qstrlen("ok: system data "))).toLatin1());
+    QCOMPARE(printed, m_sim->systemData());
+    QCOMPARE(printed.size(), int(SimMaster::kSystemDataSize));
+    QCOMPARE(int(quint8(printed.at(15))), 11);
+}
+
+void TestSimControl::requestBehindABrokenLengthIsAnsweredAfterAPause()
+{
+    QByteArray broken = VantorBusMsg(MsgPing, static_cast<char>(NodeBatteryBoard), 0, QByteArray()).serialize();
+    broken[6] = 100;
+    const QByteArray request
+        = VantorBusMsg(MsgGetSystemData, static_cast<char>(NodeMaster), 0, QByteArray()).serialize();
+    QSignalSpy delivered(m_bus, &VantorBus::newMsg);
+    m_sim->instrument().receive(broken + request);
+    QCOMPARE(delivered.count(), 0);
+    // Nothing more comes on the line: the broken frame is given up.
+    QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 1, 2000);
+    QCOMPARE(int(delivered.first().first().value<VantorBusMsg>().GetMsgType()), int(MsgGetSystemDataResp));
+}
+
 void TestSimControl::commandsReachTheNodes()
 {
     QVERIFY(m_control->execute(QStringLiteral("mains on")).startsWith(QLatin1String("ok")));
@@ -181,8 +239,9 @@ void TestSimControl::commandsReachTheNodes()
 void TestSimControl::rejectsMalformedCommands_data()
 {
     QTest::addColumn<QString>("line");
-    for (const char* line : {"bogus", "charge 101", "charge x", "mains maybe", "target tree", "key banana",
-             "silence 73", "unsilence", "corrupt nicely", "card shuffle", "oscillator fast"})
+    for (const char* line :
+        {"bogus", "charge 101", "charge x", "mains maybe", "target tree", "key banana", "silence 73", "unsilence",
+            "corrupt nicely", "card shuffle", "oscillator fast", "noise", "noise loud", "noise -1", "noise 101"})
         QTest::newRow(line) << QString::fromLatin1(line);
 }
 

@@ -27,6 +27,7 @@ private slots:
     void readerTakesFramesForEveryPlayedNode_data();
     void readerTakesFramesForEveryPlayedNode();
     void readerAssemblesSplitFrames();
+    void droppedPartialFrameGivesUpTheFramesBehindIt();
     void encodedFrameCarriesTheNodeAsSource();
     void logNamesTheCatalogueClass_data();
     void logNamesTheCatalogueClass();
@@ -72,6 +73,23 @@ void TestSimFrames::readerAssemblesSplitFrames()
         QCOMPARE(frames.first(), frame);
         QCOMPARE(codec.discarded(), 0);
     }
+}
+
+void TestSimFrames::droppedPartialFrameGivesUpTheFramesBehindIt()
+{
+    const QByteArray toMaster = request(NodeMaster, MsgGetSystemData);
+    // A length damaged from 0 to 64: the reader waits for bytes that never come.
+    QByteArray longer = request(NodeBatteryBoard, MsgPing);
+    longer[6] = 64;
+    SimFrameCodec codec(playedIds());
+    QVERIFY(codec.feed(longer + toMaster + toMaster).isEmpty());
+    QVERIFY(codec.holdsPartialFrame());
+
+    const QList<QByteArray> frames = codec.dropPartialFrame();
+    QCOMPARE(frames, QList<QByteArray>({toMaster, toMaster}));
+    QVERIFY(!codec.holdsPartialFrame());
+    QCOMPARE(codec.discarded(), longer.size());
+    QVERIFY(codec.dropPartialFrame().isEmpty());
 }
 
 void TestSimFrames::encodedFrameCarriesTheNodeAsSource()

@@ -47,6 +47,7 @@ private slots:
     void spaceCheck_data();
     void spaceCheck();
     void wrongSumStopsTheTransfer();
+    void cardPulledOnTheVersionPageEndsTheUpdate();
     void silentReceiverTimesOut();
     void unansweredPushTimesOut();
 
@@ -170,6 +171,27 @@ void TestSdCardUpdateErrors::wrongSumStopsTheTransfer()
     QCOMPARE(eeprom.last().GetDestId(), quint8(NodeHead));
     QCOMPARE(f.requestsOfType(MsgMasterReset).size(), 0);
     QCOMPARE(f.versionFile(), QByteArray("1.0.467\n"));
+}
+
+void TestSdCardUpdateErrors::cardPulledOnTheVersionPageEndsTheUpdate()
+{
+    UpdateFixture f;
+    // No image: nothing else on the card would be written and fail.
+    UpdatePackageWriter writer;
+    writer.setVersion(1, 4, 12);
+    writer.addSection("ha24", UpdateFixture::section("HCC", 12));
+    f.writePackage(writer.package());
+    f.openDialog();
+    f.clickOk();
+    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Here's the version info."), 5000);
+    // The package was opened before the card went: reads may still succeed.
+    QVERIFY(QDir(f.cardRoot()).removeRecursively());
+    f.clickOk();
+    QTRY_COMPARE_WITH_TIMEOUT(f.page(), QString("File Open Error. Try remaking SD card."), 5000);
+    QTest::qWait(200);
+    QCOMPARE(f.requestsOfType(MsgSetEeprom).size(), 0);
+    QCOMPARE(f.versionFile(), QByteArray("1.0.467\n"));
+    QVERIFY(f.isOkShown());
 }
 
 void TestSdCardUpdateErrors::silentReceiverTimesOut()

@@ -1,0 +1,304 @@
+#include "instrumentrun.h"
+#include "systemdatablock.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+const char* const kStore = "/media/mmcblk0p4/Settings/QVX/VANTOR_2_4.conf";
+const char* const kBacklight = "/sys/class/backlight/tps65217-bl/brightness";
+const char* const kVersionFile = "/media/mmcblk0p1/version.txt";
+const char* const kCardFolder = "/sim/sdcard";
+const char* const kInstalledVersion = "1.0.467\n";
+
+using StoreValues = QMap<QString, qlonglong>;
+
+// The settings the store keeps as the master sends them, by their keys.
+StoreValues storeValuesOf(const SystemDataBlock& block)
+{
+    return {
+        {"freqMode", block.freqMode},
+        {"powerLevel", block.powerLevel},
+        {"txPowerMode", block.txPowerMode},
+        {"freqValue", static_cast<qint32>(block.freqValue)},
+        {"audioSource", block.audioSource},
+        {"dspGainLevel", block.dspGainLevel},
+        {"volume", block.volume},
+        {"mute", block.mute ? 1 : 0},
+        {"tripLevel", block.tripLevel},
+        {"brightness", block.brightness},
+        {"headlight", block.headlight},
+        {"standbyTime", block.standbyTime},
+        {"autoPowerOff", block.autoPowerOff},
+        {"toneStyle", block.toneStyle},
+        {"region", block.region},
+    };
+}
+} // namespace
+
+// Faults from outside, with the whole program against the simulated
+// instrument: a noisy line, a master that never answers, the SD card pulled
+// while it is written, a settings file damaged by hand.
+class TestFaultInjection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lineNoiseNeverStoresAValueTheMasterDidNotSend();
+    void silentMasterLeavesTheScreensOnTheStoredSettings();
+    void damagedSettingsFileIsReadAndWrittenAnew();
+    void cardPulledBeforeAScreenshotIsSavedIsReported();
+    void cardPulledWhileAProfileIsExportedIsReported();
+    void cardPulledDuringAnUpdateEndsInAnErrorPage();
+
+private:
+    static SystemDataBlock masterBlock(InstrumentRun& run)
+    {
+        const QString answer = run.command(QStringLiteral("system"));
+        const QString prefix = QStringLiteral("ok: system data ");
+        if (!answer.startsWith(prefix))
+            return SystemDataBlock();
+        return SystemDataBlock::fromBytes(QByteArray::fromHex(answer.mid(prefix.size()).toLatin1()));
+    }
+    static QVariant stored(const InstrumentRun& run, const QString& name)
+    {
+        return QSettings(run.path(kStore), QSettings::IniFormat).value(QStringLiteral("userSettings/") + name);
+    }
+    // Differences between the store and `expected`, as text; empty when none.
+    static QString storeDiffers(const InstrumentRun& run, const StoreValues& expected)
+    {
+        const QSettings store(run.path(kStore), QSettings::IniFormat);
+        QStringList differences;
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const QVariant value = store.value(QStringLiteral("userSettings/") + it.key());
+            if (!value.isValid() || value.toLongLong() != it.value())
+                differences << QStringLiteral("%1 %2 (master %3)").arg(it.key(), value.toString()).arg(it.value());
+        }
+        return differences.join(QStringLiteral(", "));
+    }
+    static int requestsFor(const InstrumentRun& run, int command)
+    {
+        int count = 0;
+        for (const QString& line : run.framesFromProgram())
+            count += InstrumentRun::commandOf(line) == command ? 1 : 0;
+        return count;
+    }
+    static bool startWithCard(InstrumentRun& run, const QStringList& driverSteps)
+    {
+        return run.startSimulator() && run.command(QStringLiteral("card insert")).startsWith(QLatin1String("ok"))
+            && InstrumentRun::waitFor(
+                [&] { return run.command(QStringLiteral("status")).contains(QLatin1String("card mounted")); }, 5000)
+            && run.startProgram(driverSteps);
+    }
+    static bool shown(InstrumentRun& run, const QString& text, int timeoutMs)
+    {
+        return InstrumentRun::waitFor([&] { return run.programOutput().contains(text); }, timeoutMs);
+    }
+};
+
+void TestFaultInjection::lineNoiseNeverStoresAValueTheMasterDidNotSend()
+{
+    constexpr int kNoiseMs = 30000;
+    InstrumentRun run;
+    QVERIFY(run.startSimulator());
+    QVERIFY(run.startProgram());
+    QVERIFY(
+        InstrumentRun::waitFor([&] { return storeDiffers(run, storeValuesOf(masterBlock(run))).isEmpty(); }, 15000));
+
+    // Every value the master has held, by key: the store may lag behind it,
+    // never hold anything else.
+    QHash<QString, QSet<qlonglong>> held;
+    const auto recordMaster = [&] {
+        const StoreValues values = storeValuesOf(masterBlock(run));
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            held[it.key()].insert(it.value());
+    };
+    recordMaster();
+    QVERIFY(run.command("noise 1").startsWith("ok"));
+    QElapsedTimer clock;
+    clock.start();
+    int keysPressed = 0;
+    while (clock.elapsed() < kNoiseMs) {
+        // The master's own keys change settings, which it reports over the noise.
+        if (clock.elapsed() > keysPressed * 1000) {
+            QVERIFY(run.command(keysPressed % 2 ? "key volup" : "key up").startsWith("ok"));
+            ++keysPressed;
+        }
+        recordMaster();
+        const QSettings store(run.path(kStore), QSettings::IniFormat);
+        for (auto it = held.cbegin(); it != held.cend(); ++it) {
+            const qlonglong value = store.value(QStringLiteral("userSettings/") + it.key()).toLongLong();
+            QVERIFY2(
+                it.value().contains(value), qPrintable(QStringLiteral("%1 stored as %2").arg(it.key()).arg(value)));
+        }
+        QVERIFY(run.programRunning());
+        QTest::qWait(200);
+    }
+    // The noise did its work...
+    const QString status = run.command("status");
+    const QRegularExpressionMatch damaged = QRegularExpression("\\((\\d+) of (\\d+) bytes damaged").match(status);
+    QVERIFY2(damaged.hasMatch() && damaged.captured(1).toInt() > 50, qPrintable(status));
+    QVERIFY(run.command("noise 0").startsWith("ok"));
+    // ... and the program's frames kept coming through it, both ends of the
+    // noise included: never a pause of two battery polls.
+    double start = -1;
+    double last = -1;
+    for (const QString& line : run.busLog()) {
+        const double time = InstrumentRun::timeOf(line);
+        if (line.contains("line noise 1%"))
+            start = last = time;
+        const bool fromProgram = line.section(' ', 1, 1, QString::SectionSkipEmpty) == "in";
+        if (start < 0 || !(fromProgram || line.contains("line noise 0%")))
+            continue;
+        QVERIFY2(time - last < 5.0, qPrintable(QStringLiteral("no frame from %1 s to %2 s").arg(last).arg(time)));
+        last = time;
+    }
+    QVERIFY(start >= 0 && last - start >= kNoiseMs / 1000);
+
+    // On a clean line the next report brings the store level with the master.
+    QVERIFY(run.command("key volup").startsWith("ok"));
+    QVERIFY2(
+        InstrumentRun::waitFor([&] { return storeDiffers(run, storeValuesOf(masterBlock(run))).isEmpty(); }, 10000),
+        qPrintable(storeDiffers(run, storeValuesOf(masterBlock(run)))));
+    QVERIFY(stored(run, "volume").toInt() > 10);
+    QVERIFY(run.programRunning());
+}
+
+void TestFaultInjection::silentMasterLeavesTheScreensOnTheStoredSettings()
+{
+    InstrumentRun run;
+    QVERIFY(run.writeFile(
+        kStore, "[userSettings]\nvolume=23\npowerLevel=7\nbrightness=1\nregion=12\ntoneStyle=1\nchartTime=2\n"));
+    QVERIFY(run.startSimulator());
+    QVERIFY(run.command("silence master").startsWith("ok"));
+    QVERIFY(run.startProgram());
+    QVERIFY(InstrumentRun::waitFor([&] { return requestsFor(run, 120) >= 2; }, 15000));
+
+    // The panel took the stored (medium) brightness; nothing was overwritten.
+    QCOMPARE(run.readFile(kBacklight), QByteArray("50\n"));
+    QCOMPARE(stored(run, "volume").toInt(), 23);
+    QCOMPARE(stored(run, "powerLevel").toInt(), 7);
+    QCOMPARE(stored(run, "brightness").toInt(), 1);
+    QCOMPARE(stored(run, "region").toInt(), 12);
+    QCOMPARE(stored(run, "toneStyle").toInt(), 1);
+    QCOMPARE(stored(run, "chartTime").toInt(), 2);
+    QVERIFY(run.programRunning());
+}
+
+void TestFaultInjection::damagedSettingsFileIsReadAndWrittenAnew()
+{
+    InstrumentRun run;
+    QVERIFY(run.writeFile(kStore,
+        QByteArray("[userSettings]\nvolume=loud\npowerLevel=12\nbrightness=high\nthis line has no equals sign\n=\n"
+                   "[[[broken\n\xff\xfe\x01 binary\ntripLevel=7\nregion\ntoneSty")));
+    QVERIFY(run.startSimulator());
+    QVERIFY(run.command("silence master").startsWith("ok"));
+    QVERIFY(run.startProgram());
+    QVERIFY(InstrumentRun::waitFor([&] { return requestsFor(run, 120) >= 2; }, 15000));
+    // "high" is no number: it reads 0, the dim panel.
+    QCOMPARE(run.readFile(kBacklight), QByteArray("15\n"));
+    QVERIFY(run.programRunning());
+
+    QVERIFY(run.command("unsilence master").startsWith("ok"));
+    const StoreValues master = storeValuesOf(masterBlock(run));
+    QVERIFY2(InstrumentRun::waitFor([&] { return storeDiffers(run, master).isEmpty(); }, 10000),
+        qPrintable(storeDiffers(run, master)));
+    const QSettings store(run.path(kStore), QSettings::IniFormat);
+    QCOMPARE(store.status(), QSettings::NoError);
+    // Rewritten whole: the garbage lines are gone, every line is a section or a key.
+    for (const QByteArray& line : run.readFile(kStore).split('\n')) {
+        QVERIFY2(
+            line.isEmpty() || (line.startsWith('[') && line.endsWith(']')) || line.contains('='), line.constData());
+        for (char c : line)
+            QVERIFY2(c >= 0x20 && c < 0x7f, line.constData());
+    }
+    QCOMPARE(run.readFile(kBacklight), QByteArray("100\n"));
+    QVERIFY(run.programRunning());
+}
+
+void TestFaultInjection::cardPulledBeforeAScreenshotIsSavedIsReported()
+{
+    InstrumentRun run;
+    QVERIFY(startWithCard(run,
+        {"await:/sim/go-1", "click:screenShotButton", "cardgone", "await:/sim/go-2", "cardready",
+            "click:screenShotButton"}));
+    QVERIFY(InstrumentRun::waitFor([&] { return requestsFor(run, 120) >= 1; }, 15000));
+
+    // Pulled just before the click: whether or not the program has seen it go
+    // yet, the user is told, and nothing is left on the card.
+    QVERIFY(run.command("card remove").startsWith("ok"));
+    QVERIFY(run.writeFile("/sim/go-1", QByteArray()));
+    QVERIFY2(InstrumentRun::waitFor(
+                 [&] {
+                     const QString output = run.programOutput();
+                     return output.contains("e2e: notice Save Failed")
+                         || output.contains("e2e: message box \"SD Card Required\"");
+                 },
+                 15000),
+        qPrintable(run.programOutput()));
+    QVERIFY(!run.programOutput().contains("e2e: notice Save Complete"));
+    QVERIFY(QDir(run.path(kCardFolder)).entryList({"qvx_*.png"}).isEmpty());
+    QVERIFY(run.programRunning());
+
+    // With the card back (seen going, then coming) the next one is saved.
+    QVERIFY2(shown(run, "done cardgone", 10000), qPrintable(run.programOutput()));
+    QVERIFY(run.command("card mount").startsWith("ok"));
+    QVERIFY(run.writeFile("/sim/go-2", QByteArray()));
+    QVERIFY2(shown(run, "e2e: notice Save Complete", 20000), qPrintable(run.programOutput()));
+    const QStringList saved = QDir(run.path(kCardFolder)).entryList({"qvx_*.png"});
+    QCOMPARE(saved.size(), 1);
+    QVERIFY(run.readFile(QStringLiteral("%1/%2").arg(kCardFolder, saved.first())).startsWith("\x89PNG"));
+    QVERIFY(run.programRunning());
+}
+
+void TestFaultInjection::cardPulledWhileAProfileIsExportedIsReported()
+{
+    InstrumentRun run;
+    QVERIFY(startWithCard(run, {"press:saveButton", "click:sdCard3Button", "cardgone", "ok"}));
+    QVERIFY2(shown(run, "done click:sdCard3Button", 15000), qPrintable(run.programOutput()));
+
+    // The profile was chosen with the card in; it goes before OK.
+    QVERIFY(run.command("card remove").startsWith("ok"));
+    QVERIFY2(shown(run, "e2e: message box \"Not Saved\"", 10000), qPrintable(run.programOutput()));
+    QVERIFY(!run.programOutput().contains("Save Complete"));
+    QVERIFY(!QFileInfo::exists(run.path(kCardFolder) + "/qvx_vantor_3.ini"));
+    QVERIFY(run.programRunning());
+}
+
+void TestFaultInjection::cardPulledDuringAnUpdateEndsInAnErrorPage()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator());
+    // Consent, then the versions.
+    QVERIFY(run.startProgram({"click:okButton", "click:okButton"}));
+    QVERIFY(InstrumentRun::waitFor([&] { return requestsFor(run, 120) >= 1; }, 15000));
+    QVERIFY(run.command("card update").startsWith("ok"));
+
+    // Pulled while the firmware goes out.
+    QVERIFY2(InstrumentRun::waitFor(
+                 [&] {
+                     const QString output = run.programOutput();
+                     return output.contains("e2e: update page Erasing") || output.contains("e2e: update page Writing")
+                         || output.contains("e2e: update page Rebooting");
+                 },
+                 20000),
+        qPrintable(run.programOutput()));
+    QVERIFY(run.command("card remove").startsWith("ok"));
+    // Sampled all along: the version file is never seen half-written.
+    QSet<QByteArray> versionsSeen;
+    QVERIFY2(InstrumentRun::waitFor(
+                 [&] {
+                     versionsSeen.insert(run.readFile(kVersionFile));
+                     return run.programOutput().contains("e2e: update page File Open Error");
+                 },
+                 30000),
+        qPrintable(run.programOutput()));
+    QCOMPARE(versionsSeen, QSet<QByteArray> {kInstalledVersion});
+    QVERIFY(!run.programOutput().contains("Software Update is complete"));
+    QCOMPARE(run.readFile(kVersionFile), QByteArray(kInstalledVersion));
+    QVERIFY(run.programRunning());
+}
+
+QTEST_GUILESS_MAIN(TestFaultInjection)
+#include "tst_faultinjection.moc"

@@ -16,6 +16,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -366,16 +367,11 @@ void SDCardUpdate::pushHeadDisplayImage()
 void SDCardUpdate::complete()
 {
     closePackage();
-    FILE* versionFile = std::fopen(QFile::encodeName(versionFilePath()).constData(), "wb");
-    if (!versionFile) {
-        qDebug() << "Version File Open Error";
-        fail(1);
-        return;
-    }
+    // Written beside the old file and renamed over it: a power cut or a full
+    // partition leaves the old version, never half a line.
+    QSaveFile versionFile(versionFilePath());
     const QByteArray text = m_newVersion.toLatin1();
-    const bool written = std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), versionFile)
-        == static_cast<size_t>(text.size());
-    if (std::fclose(versionFile) != 0 || !written) {
+    if (!versionFile.open(QIODevice::WriteOnly) || versionFile.write(text) != text.size() || !versionFile.commit()) {
         qDebug() << "Version File Open Error";
         fail(1);
         return;

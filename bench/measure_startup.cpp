@@ -5,11 +5,11 @@
 #include "applicationstartup.h"
 #include "devicepaths.h"
 #include "pseudoterminalpair.h"
+#include "temporarydeviceroot.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
@@ -67,11 +67,7 @@ Q_COREAPP_STARTUP_FUNCTION(watchTheStartup)
 
 int main(int argc, char* argv[])
 {
-    QTemporaryDir root;
-    DevicePaths::setRoot(root.path());
-    QDir().mkpath(DevicePaths::backlightFolder());
-    for (const char* name : {"brightness", "bl_power"})
-        QFile(DevicePaths::backlightFolder() + QLatin1String(name)).open(QIODevice::WriteOnly);
+    TemporaryDeviceRoot root;
     PseudoTerminalPair line;
     if (!line.isValid() || !line.linkSlaveAt(DevicePaths::serialDevice())) {
         std::fprintf(stderr, "measure_startup: no pseudo-terminal: %s\n", qPrintable(line.errorString()));

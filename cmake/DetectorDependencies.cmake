@@ -1,4 +1,14 @@
 # Every external library the layers use, found once here.
+
+# A cross build generates code with the host's Qt tools (the sysroot's are
+# ARM programs): Qt's package files keep targets that already exist.
+if(CMAKE_CROSSCOMPILING AND DETECTOR_HOST_QT_BINDIR)
+  foreach(tool moc uic rcc)
+    add_executable(Qt5::${tool} IMPORTED GLOBAL)
+    set_target_properties(Qt5::${tool} PROPERTIES IMPORTED_LOCATION "${DETECTOR_HOST_QT_BINDIR}/${tool}")
+  endforeach()
+endif()
+
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets SerialPort Concurrent Test Svg)
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)

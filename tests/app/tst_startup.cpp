@@ -2,11 +2,11 @@
 // still appear, and the backlight must have the stored brightness by then.
 #include "applicationstartup.h"
 #include "devicepaths.h"
+#include "temporarydeviceroot.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -54,11 +54,7 @@ bool check(bool condition, const char* what)
 
 int main(int argc, char* argv[])
 {
-    QTemporaryDir root;
-    DevicePaths::setRoot(root.path());
-    QDir().mkpath(DevicePaths::backlightFolder());
-    for (const char* name : {"brightness", "bl_power"})
-        QFile(DevicePaths::backlightFolder() + QLatin1String(name)).open(QIODevice::WriteOnly);
+    TemporaryDeviceRoot root;
     QDir().mkpath(DevicePaths::settingsPath() + QStringLiteral("/QVX"));
     QFile store(DevicePaths::settingsPath() + QStringLiteral("/QVX/VANTOR_2_4.conf"));
     store.open(QIODevice::WriteOnly);

@@ -9,15 +9,9 @@
 
 SettingsTestFixture::SettingsTestFixture()
 {
-    DevicePaths::setRoot(m_dir.path());
     QCoreApplication::setOrganizationName(QStringLiteral("QVX"));
     QCoreApplication::setApplicationName(QStringLiteral("VANTOR_2_4"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, DevicePaths::settingsPath());
-    QDir().mkpath(DevicePaths::backlightFolder());
-    for (const char* name : {"brightness", "bl_power"}) {
-        QFile file(DevicePaths::backlightFolder() + QLatin1String(name));
-        file.open(QIODevice::WriteOnly);
-    }
 }
 
 void SettingsTestFixture::reset()

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "buscapture.h"
+#include "temporarydeviceroot.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariantMap>
 
 // A device root in a temporary folder with the program's settings store and a
@@ -21,10 +21,10 @@ public:
     // Frames sent since the last reset, as "command/sub-type:payload in hex".
     QStringList sentFrames() const;
     static QByteArray backlightFile(const QString& name);
-    QString root() const { return m_dir.path(); }
+    QString root() const { return m_root.path(); }
 
     BusCapture bus;
 
 private:
-    QTemporaryDir m_dir;
+    TemporaryDeviceRoot m_root;
 };

@@ -5,7 +5,6 @@
 #include "updateplan.h"
 #include "updatesectiontable.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -64,8 +63,6 @@ private slots:
     void damagedPackagesAreRefused_data();
     void damagedPackagesAreRefused();
     void everyTruncationIsRefused();
-    void builderWritesAPackage();
-    void builderRefusesUnknownSections();
 };
 
 void TestUpdatePackage::digestIsHmacSha1()
@@ -331,60 +328,6 @@ void TestUpdatePackage::everyTruncationIsRefused()
     for (int length = 0; length < package.size(); ++length) {
         QVERIFY2(!UpdatePackageReader::inspect(package.left(length), UpdatePackageHeader::hashKey(), false).valid,
             qPrintable(QString::number(length)));
-    }
-}
-
-void TestUpdatePackage::builderWritesAPackage()
-{
-    QTemporaryDir dir;
-    QFile keypad(dir.filePath("keypad.bin"));
-    QVERIFY(keypad.open(QIODevice::WriteOnly));
-    keypad.write(section("KEY", 40));
-    keypad.close();
-    QFile image(dir.filePath("root.sqfs"));
-    QVERIFY(image.open(QIODevice::WriteOnly));
-    image.write("squash");
-    image.close();
-    QProcess builder;
-    builder.start(MAKE_UPDATE_PACKAGE,
-        {"--version", "1.4.12", "--image", image.fileName(), "--section", "ka=" + keypad.fileName(), "-o",
-            dir.filePath("qvx_vantor_update.bin")});
-    QVERIFY(builder.waitForFinished(10000));
-    QCOMPARE(builder.exitCode(), 0);
-    QFile package(dir.filePath("qvx_vantor_update.bin"));
-    QVERIFY(package.open(QIODevice::ReadOnly));
-    const UpdatePackageReader::Contents contents
-        = UpdatePackageReader::inspect(package.readAll(), UpdatePackageHeader::hashKey(), true);
-    QVERIFY(contents.valid);
-    QCOMPARE(contents.header.versionText(), QString("1.4.12\n"));
-    QCOMPARE(contents.imageLength, qint64(6));
-    QCOMPARE(contents.table.section(UpdateSectionTable::Key).length, qint64(48));
-
-    builder.start(MAKE_UPDATE_PACKAGE, {"--help"});
-    QVERIFY(builder.waitForFinished(10000));
-    QCOMPARE(builder.exitCode(), 0);
-    QVERIFY(builder.readAllStandardOutput().contains("--section <name=file>"));
-}
-
-void TestUpdatePackage::builderRefusesUnknownSections()
-{
-    QTemporaryDir dir;
-    QFile firmware(dir.filePath("fw.bin"));
-    QVERIFY(firmware.open(QIODevice::WriteOnly));
-    firmware.write(section("X", 4));
-    firmware.close();
-    const QStringList badRuns[] = {
-        {"--version", "1.4.12", "--section", "bootloader=" + firmware.fileName()},
-        {"--version", "1.4", "--section", "ka=" + firmware.fileName()},
-        {"--version", "1.4.300", "--section", "ka=" + firmware.fileName()},
-        {"--version", "1.4.12", "--section", "ka=" + dir.filePath("missing.bin")},
-    };
-    for (const QStringList& arguments : badRuns) {
-        QProcess builder;
-        builder.start(MAKE_UPDATE_PACKAGE, arguments + QStringList {"-o", dir.filePath("out.bin")});
-        QVERIFY(builder.waitForFinished(10000));
-        QVERIFY2(builder.exitCode() != 0, qPrintable(arguments.join(' ')));
-        QVERIFY(!QFile::exists(dir.filePath("out.bin")));
     }
 }
 

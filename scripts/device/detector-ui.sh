@@ -1,0 +1,25 @@
+#!/bin/sh
+# Starts detector_ui full screen on the controller: Qt 5 on the Linux
+# framebuffer, the touch panel as the only input, no pointer drawn.
+# /etc/default/detector-ui (or the environment) may set the four below.
+[ -r /etc/default/detector-ui ] && . /etc/default/detector-ui
+FB_DEVICE="${FB_DEVICE:-/dev/fb0}"
+TOUCH_DEVICE="${TOUCH_DEVICE:-/dev/input/event0}"
+POINTERCAL="${POINTERCAL:-/etc/pointercal}"
+DETECTOR_UI_BIN="${DETECTOR_UI_BIN:-/usr/bin/detector_ui}"
+
+export QT_QPA_PLATFORM="linuxfb:fb=$FB_DEVICE"
+export QT_QPA_FB_HIDECURSOR=1
+# The framebuffer plugin would otherwise open every input device itself: the
+# touch panel is loaded once, below.
+export QT_QPA_FB_DISABLE_INPUT=1
+export QT_QPA_EVDEV_TOUCHSCREEN_PARAMETERS="$TOUCH_DEVICE"
+if ls /usr/lib/*/qt5/plugins/generic/libqtslibplugin.so >/dev/null 2>&1; then
+  # tslib applies the linear calibration in /etc/pointercal.
+  export TSLIB_TSDEVICE="$TOUCH_DEVICE"
+  export TSLIB_CALIBFILE="$POINTERCAL"
+  export QT_QPA_GENERIC_PLUGINS="tslib:$TOUCH_DEVICE"
+else
+  export QT_QPA_GENERIC_PLUGINS="evdevtouch:$TOUCH_DEVICE"
+fi
+exec "$DETECTOR_UI_BIN" "$@"

@@ -32,7 +32,7 @@ done || fail=1
 # The start script, run with a stand-in for the program that prints its
 # environment.
 env_out="$(env -u QT_QPA_PLATFORM DETECTOR_UI_BIN=/usr/bin/env sh "$STAGE/usr/bin/detector-ui.sh" 2>&1)" || true
-for want in "QT_QPA_PLATFORM=linuxfb:fb=/dev/fb0" "QT_QPA_FB_HIDECURSOR=1" \
+for want in "QT_QPA_PLATFORM=linuxfb:fb=/dev/fb0:mmsize=85x113" "QT_QPA_FB_HIDECURSOR=1" \
             "QT_QPA_EVDEV_TOUCHSCREEN_PARAMETERS=/dev/input/event0"; do
   echo "$env_out" | grep -qx "$want" || bad "start script does not set $want"
 done

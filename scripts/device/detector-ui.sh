@@ -8,7 +8,9 @@ TOUCH_DEVICE="${TOUCH_DEVICE:-/dev/input/event0}"
 POINTERCAL="${POINTERCAL:-/etc/pointercal}"
 DETECTOR_UI_BIN="${DETECTOR_UI_BIN:-/usr/bin/detector_ui}"
 
-export QT_QPA_PLATFORM="linuxfb:fb=$FB_DEVICE"
+# The forms are laid out for 72 dots an inch: a 240 x 320 panel of 85 x 113 mm
+# gives Qt that figure whatever size the framebuffer driver reports.
+export QT_QPA_PLATFORM="linuxfb:fb=$FB_DEVICE:mmsize=85x113"
 export QT_QPA_FB_HIDECURSOR=1
 # The framebuffer plugin would otherwise open every input device itself: the
 # touch panel is loaded once, below.

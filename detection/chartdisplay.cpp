@@ -122,7 +122,9 @@ void ChartDisplay::doPlotTouchAction()
 void ChartDisplay::NewHarmonicData(int txPower, int, int)
 {
     m_powerSlider.setTxPower(txPower);
-    update();
+    // Results come 50 times a second: repainting the whole screen would
+    // repaint its buttons with it every time.
+    update(m_powerSlider.area());
 }
 
 // The master's system data may carry a power level that the slider shows.

@@ -173,5 +173,14 @@ void ChartRecorder::takeSample()
     for (int t = 0; t < kTraces; ++t)
         m_curves[t]->setRawSamples(m_time.data(), m_samples[t].data(), m_count);
     m_peakMarker->setValue(m_time[peak.index], m_samples[peak.trace][peak.index]);
+    // While another screen is shown the history goes on without the redraw:
+    // laying out the scales was nearly all the idle program's time.
+    if (isVisible())
+        replot();
+}
+
+void ChartRecorder::showEvent(QShowEvent* event)
+{
+    QwtPlot::showEvent(event);
     replot();
 }

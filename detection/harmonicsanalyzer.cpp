@@ -1,7 +1,6 @@
 #include "harmonicsanalyzer.h"
 
 #include "getpowerlevelmsgresp.h"
-#include "triplevelusersetting.h"
 #include "vantorbus.h"
 #include "vantorgetresultresponsemsg.h"
 
@@ -83,7 +82,7 @@ void HarmonicsAnalyzer::ProcessResults(const VantorGetResultResponseMsg* pMsg)
     m_level2nd = transmitting ? pMsg->secondHarmonic() : 0;
     m_level3rd = transmitting ? pMsg->thirdHarmonic() : 0;
     emit HarmonicData(m_txPower, m_level2nd, m_level3rd);
-    enterState(classify(m_level2nd, m_level3rd, TripLevelUserSetting().Get()));
+    enterState(classify(m_level2nd, m_level3rd, m_tripLevel.Get()));
 }
 
 void HarmonicsAnalyzer::enterState(DetectionState state)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "triplevelusersetting.h"
 #include "vantorbusmsg.h"
 
 #include <QObject>
@@ -46,4 +47,7 @@ private:
     int m_txPower = 0;
     bool m_freqScanMode = false;
     DetectionState m_state = StateNone;
+    // Kept for the run: a setting object opens the store when it is made,
+    // which cost more than all the rest of a result's handling.
+    TripLevelUserSetting m_tripLevel;
 };

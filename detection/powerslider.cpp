@@ -12,6 +12,8 @@ const QPoint kBarOnTrack(10, 178);
 constexpr int kMarkerBaseline = 176;
 constexpr int kAutoTagAboveMarker = 7;
 constexpr int kRaiseRows = 93;
+// markerOffset() of the highest level a store can hold.
+constexpr int kHighestMarkerOffset = 255 * MeterScale::kFullBar / 100;
 } // namespace
 
 PowerSlider::PowerSlider(const Layout& layout)
@@ -38,6 +40,18 @@ void PowerSlider::draw(QPainter& painter) const
     painter.drawPixmap(m_layout.track.x(), markerY, m_markerImage);
     if (m_txPowerMode.Get() == TxPowerModeAuto)
         painter.drawPixmap(m_layout.autoTagX, markerY - kAutoTagAboveMarker, m_autoTagImage);
+}
+
+QRect PowerSlider::area() const
+{
+    const QPoint track = m_layout.track;
+    const int left = qMin(track.x(), m_layout.autoTagX);
+    const int right = qMax(qMax(track.x() + m_trackImage.width(), track.x() + m_markerImage.width()),
+        qMax(track.x() + kScaleOnTrack.x() + m_scaleImage.width(), m_layout.autoTagX + m_autoTagImage.width()));
+    const int top = track.y() + kMarkerBaseline - kHighestMarkerOffset - kAutoTagAboveMarker;
+    const int bottom = qMax(qMax(track.y() + m_trackImage.height(), track.y() + kScaleOnTrack.y() + m_scaleImage.height()),
+        track.y() + kMarkerBaseline + m_markerImage.height());
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 bool PowerSlider::press(const QPoint& pos, const std::function<void()>& raise, const std::function<void()>& lower) const

@@ -35,6 +35,8 @@ public:
     bool transmitting() const { return m_barHeight > 0; }
 
     void draw(QPainter& painter) const;
+    // Everything draw() may cover (the bar stays inside its track).
+    QRect area() const;
     // A press on the slider gets the haptic pulse, then raises or lowers the
     // level through the screen's own action. False when the press missed it.
     bool press(const QPoint& pos, const std::function<void()>& raise, const std::function<void()>& lower) const;

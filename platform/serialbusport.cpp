@@ -30,7 +30,9 @@ bool SerialBusPort::isOpen() const
 
 QByteArray SerialBusPort::readAll()
 {
-    return m_port.readAll();
+    // QIODevice::readAll() on a sequential device grows its result in 16 KiB
+    // steps, copying each time; the port's buffer already knows its size.
+    return m_port.read(m_port.bytesAvailable());
 }
 
 qint64 SerialBusPort::write(const QByteArray& bytes)

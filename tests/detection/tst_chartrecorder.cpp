@@ -2,15 +2,21 @@
 #include "chartrecorder.h"
 #include "hapticusersetting.h"
 #include "middleman.h"
+#include "powerslider.h"
 #include "screentesting.h"
 #include "settingstestfixture.h"
+#include "txpowermodeusersetting.h"
 #include "vantorbusmsg.h"
 
 #include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
 
 #include <QAbstractEventDispatcher>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -72,6 +78,7 @@ private slots:
     void cleanup();
     void keepsEachPeriodsPeak();
     void shiftsAndDropsTheOldestSample();
+    void hiddenChartIsCurrentWhenShown();
     void marksTheHighestOlderSample_data();
     void marksTheHighestOlderSample();
     void announcesTargetClasses();
@@ -82,6 +89,9 @@ private slots:
     void touchAreas();
     void volumeModeVersusMute();
     void paintingDoesNotRepaintItself();
+    void resultRepaintsTheSliderNotTheButtons();
+    void sliderAreaHoldsAllItDraws_data();
+    void sliderAreaHoldsAllItDraws();
 
 private:
     ChartRecorder* recorder() const { return m_display->findChild<ChartRecorder*>(); }
@@ -127,6 +137,21 @@ void TestChartRecorder::keepsEachPeriodsPeak()
     chart->NewHarmonicData(200, 0, 0);
     tick(chart);
     QCOMPARE(trace(chart, ChartRecorder::PowerData)->sample(0).y(), 100.0);
+}
+
+void TestChartRecorder::hiddenChartIsCurrentWhenShown()
+{
+    ChartRecorder* chart = recorder();
+    holdSampleTimer(chart);
+    m_display->hide();
+    tick(chart, 5);
+    m_display->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_display));
+    // The x scale moves one place a tick; what is drawn follows it.
+    const QwtScaleDiv shown = chart->axisWidget(QwtPlot::xBottom)->scaleDraw()->scaleDiv();
+    QCOMPARE(shown.lowerBound(), chart->axisScaleDiv(QwtPlot::xBottom).lowerBound());
+    QCOMPARE(shown.upperBound(), chart->axisScaleDiv(QwtPlot::xBottom).upperBound());
+    QCOMPARE(shown.lowerBound(), 304.0);
 }
 
 void TestChartRecorder::shiftsAndDropsTheOldestSample()
@@ -308,6 +333,53 @@ void TestChartRecorder::paintingDoesNotRepaintItself()
     PaintCounter paints(m_display);
     QTest::qWait(100);
     QCOMPARE(paints.count(), 0);
+}
+
+void TestChartRecorder::resultRepaintsTheSliderNotTheButtons()
+{
+    holdSampleTimer(recorder());
+    QTest::qWait(50);
+    auto* home = m_display->findChild<QPushButton*>(QStringLiteral("btnHome"));
+    QVERIFY(home);
+    PaintCounter screenPaints(m_display);
+    PaintCounter buttonPaints(home);
+    m_fixture.bus.deliver(result(12, 0, 0), 75);
+    QTRY_VERIFY(screenPaints.count() > 0);
+    QTest::qWait(50);
+    QCOMPARE(buttonPaints.count(), 0);
+}
+
+void TestChartRecorder::sliderAreaHoldsAllItDraws_data()
+{
+    QTest::addColumn<int>("powerLevel");
+    QTest::newRow("lowest") << 0;
+    QTest::newRow("highest step") << 20;
+    // A stored level beyond the steps puts the marker furthest up.
+    QTest::newRow("out of range") << 51;
+}
+
+void TestChartRecorder::sliderAreaHoldsAllItDraws()
+{
+    QFETCH(int, powerLevel);
+    SettingsTestFixture::storeSettings({{"powerLevel", powerLevel}, {"txPowerMode", int(TxPowerModeAuto)}});
+    PowerSlider slider({QPoint(5, 300), 43, QRect()});
+    slider.setTxPower(20);
+    QImage image(200, 600, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    slider.draw(painter);
+    painter.end();
+    const QRect area = slider.area();
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 0)
+                continue;
+            ++painted;
+            QVERIFY2(area.contains(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(painted > 0);
 }
 
 QTEST_MAIN(TestChartRecorder)

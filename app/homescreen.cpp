@@ -160,7 +160,7 @@ void HomeScreen::onUserFlags(const VantorBusMsg& msg)
 void HomeScreen::onZone(const VantorBusMsg& msg)
 {
     const GetZoneMsgResp zone(msg);
-    if (zone.code() != static_cast<quint8>(RegionUserSetting().Get()))
+    if (!RegionUserSetting().IsSelected(zone.code()))
         return;
     m_ui->btnKeypad->setVisible(!zone.narrowZone());
 }

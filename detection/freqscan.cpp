@@ -166,7 +166,7 @@ void FreqScan::createPicker()
 
 void FreqScan::takeZone(const GetZoneMsgResp& zone)
 {
-    if (zone.code() != RegionUserSetting().Get())
+    if (!RegionUserSetting().IsSelected(zone.code()))
         return;
     QPen pen = m_marker->linePen();
     pen.setWidth(markerPenWidth(width(), zone.histogramChannelCount(), zone.narrowZone()));

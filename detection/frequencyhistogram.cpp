@@ -15,7 +15,7 @@ constexpr qint64 kHzPerBin = FreqScanModel::kHzPerBin;
 
 bool isSelectedRegion(const VantorBusMsg& msg)
 {
-    return msg.GetSubType() == RegionUserSetting().Get();
+    return RegionUserSetting().IsSelected(msg.GetSubType());
 }
 } // namespace
 

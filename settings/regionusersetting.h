@@ -15,4 +15,7 @@ class RegionUserSetting : public UserSettingInt<eRegion>
 public:
     RegionUserSetting();
     void Set(eRegion value) override;
+    // Answers about zones come for every region asked about; only the
+    // selected one's count.
+    bool IsSelected(quint8 code) const { return Get() == code; }
 };

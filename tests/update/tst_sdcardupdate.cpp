@@ -148,8 +148,7 @@ void TestSdCardUpdate::bandAndTypeCodesPickTheSections()
     f.writePackage(writer.package());
 
     f.openDialog();
-    f.clickOk();
-    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Here's the version info."), 5000);
+    QVERIFY(f.passCardPage());
     f.clickOk();
     QTRY_COMPARE_WITH_TIMEOUT(f.page(), UpdateFixture::completePage(), kInstallTimeoutMs);
     QCOMPARE(programmingTrace(f.requests()), (QStringList {eraseOf(71, "0120", "KEY7S25"), "18 to 74"}));
@@ -165,8 +164,7 @@ void TestSdCardUpdate::emptyManifestStillRebootsTheHead()
     f.writePackage(writer.package());
 
     f.openDialog();
-    f.clickOk();
-    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Here's the version info."), 5000);
+    QVERIFY(f.passCardPage());
     f.clickOk();
     QTRY_COMPARE_WITH_TIMEOUT(f.page(), UpdateFixture::completePage(), kInstallTimeoutMs);
     QCOMPARE(programmingTrace(f.requests()), QStringList {"18 to 74"});
@@ -181,8 +179,7 @@ void TestSdCardUpdate::packageWithoutImageOrManifestOnlyRecordsTheVersion()
     f.writePackage(writer.package());
 
     f.openDialog();
-    f.clickOk();
-    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Here's the version info."), 5000);
+    QVERIFY(f.passCardPage());
     f.clickOk();
     QTRY_COMPARE_WITH_TIMEOUT(f.page(), UpdateFixture::completePage(), 5000);
     QCOMPARE(f.versionFile(), QByteArray("1.4.12\n"));
@@ -208,8 +205,7 @@ void TestSdCardUpdate::imageIsHandedToTheUpdateScript()
     f.writeScript("cd \"$(dirname \"$0\")\" && cp squash.sqfs installed.sqfs\n");
 
     f.openDialog();
-    f.clickOk();
-    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Here's the version info."), 5000);
+    QVERIFY(f.passCardPage());
     f.clickOk();
     QTRY_COMPARE_WITH_TIMEOUT(f.page(), UpdateFixture::completePage(), 10000);
     QFile installed(f.cardRoot() + "installed.sqfs");
@@ -232,8 +228,7 @@ void TestSdCardUpdate::failedScriptReportIsFinalPage()
     f.writeScript("echo 'no room on the root' >&2\nexit 3\n");
 
     f.openDialog();
-    f.clickOk();
-    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Here's the version info."), 5000);
+    QVERIFY(f.passCardPage());
     f.clickOk();
     QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("ExitCode = 0x3\n\nStdError: \nno room on the root"), 10000);
     QVERIFY(f.isOkShown());
@@ -247,14 +242,10 @@ void TestSdCardUpdate::failedScriptReportIsFinalPage()
 void TestSdCardUpdate::cancelOnVersionPageSendsNoFirmware()
 {
     UpdateFixture f;
-    UpdatePackageWriter writer;
-    writer.setVersion(1, 4, 12);
-    writer.addSection("ha24", UpdateFixture::section("HCC", 100));
-    f.writePackage(writer.package());
+    f.writeOneSectionPackage("ha24", UpdateFixture::section("HCC", 100));
 
     f.openDialog();
-    f.clickOk();
-    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Here's the version info."), 5000);
+    QVERIFY(f.passCardPage());
     f.clickCancel();
     QCOMPARE(f.dialog()->result(), 1);
     QTest::qWait(100);

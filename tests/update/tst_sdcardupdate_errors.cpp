@@ -59,8 +59,7 @@ private:
 void TestSdCardUpdateErrors::startAndAgree(UpdateFixture& f)
 {
     f.openDialog();
-    f.clickOk();
-    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Here's the version info."), 5000);
+    QVERIFY(f.passCardPage());
     f.clickOk();
 }
 
@@ -177,13 +176,9 @@ void TestSdCardUpdateErrors::cardPulledOnTheVersionPageEndsTheUpdate()
 {
     UpdateFixture f;
     // No image: nothing else on the card would be written and fail.
-    UpdatePackageWriter writer;
-    writer.setVersion(1, 4, 12);
-    writer.addSection("ha24", UpdateFixture::section("HCC", 12));
-    f.writePackage(writer.package());
+    f.writeOneSectionPackage("ha24", UpdateFixture::section("HCC", 12));
     f.openDialog();
-    f.clickOk();
-    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Here's the version info."), 5000);
+    QVERIFY(f.passCardPage());
     // The package was opened before the card went: reads may still succeed.
     QVERIFY(QDir(f.cardRoot()).removeRecursively());
     f.clickOk();
@@ -197,14 +192,10 @@ void TestSdCardUpdateErrors::cardPulledOnTheVersionPageEndsTheUpdate()
 void TestSdCardUpdateErrors::silentReceiverTimesOut()
 {
     UpdateFixture f;
-    UpdatePackageWriter writer;
-    writer.setVersion(1, 4, 12);
-    writer.addSection("ka", UpdateFixture::section("KEY", 10));
-    f.writePackage(writer.package());
+    f.writeOneSectionPackage("ka", UpdateFixture::section("KEY", 10));
     f.openDialog();
     f.instrument().setSilenced(NodeKeypad, true);
-    f.clickOk();
-    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Here's the version info."), 5000);
+    QVERIFY(f.passCardPage());
     QElapsedTimer waited;
     waited.start();
     f.clickOk();
@@ -222,14 +213,10 @@ void TestSdCardUpdateErrors::silentReceiverTimesOut()
 void TestSdCardUpdateErrors::unansweredPushTimesOut()
 {
     UpdateFixture f;
-    UpdatePackageWriter writer;
-    writer.setVersion(1, 4, 12);
-    writer.addSection("OR2BA", UpdateFixture::section("BBM", 10));
-    f.writePackage(writer.package());
+    f.writeOneSectionPackage("OR2BA", UpdateFixture::section("BBM", 10));
     f.openDialog();
     f.instrument().setSilenced(NodeMaster, true);
-    f.clickOk();
-    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Here's the version info."), 5000);
+    QVERIFY(f.passCardPage());
     f.clickOk();
     QTRY_COMPARE_WITH_TIMEOUT(f.page(), QString("Sending the BBM file."), 25000);
     QElapsedTimer waited;

@@ -3,6 +3,7 @@
 #include "devicepaths.h"
 #include "siminstrument.h"
 #include "tscsdcardupdatedialog.h"
+#include "updatepackagewriter.h"
 #include "updateplan.h"
 #include "vantorbus.h"
 #include "versioninfo.h"
@@ -101,6 +102,14 @@ void UpdateFixture::writePackage(const QByteArray& bytes) const
     QVERIFY(writeFile(cardRoot() + "qvx_vantor_update.bin", bytes));
 }
 
+void UpdateFixture::writeOneSectionPackage(const QString& name, const QByteArray& section) const
+{
+    UpdatePackageWriter writer;
+    writer.setVersion(1, 4, 12);
+    writer.addSection(name, section);
+    writePackage(writer.package());
+}
+
 void UpdateFixture::writeScript(const QByteArray& body) const
 {
     const QString path = cardRoot() + "__up__vantor.sh";
@@ -145,6 +154,12 @@ TscSDCardUpdateDialog* UpdateFixture::openDialog()
 void UpdateFixture::clickOk() const
 {
     m_dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+}
+
+bool UpdateFixture::passCardPage() const
+{
+    clickOk();
+    return QTest::qWaitFor([this] { return page().startsWith(QLatin1String("Here's the version info.")); }, 5000);
 }
 
 void UpdateFixture::clickCancel() const

@@ -48,6 +48,8 @@ public:
     SimInstrument& instrument() { return *m_instrument; }
     QString cardRoot() const;
     void writePackage(const QByteArray& bytes) const;
+    // A package of version 1.4.12 with one firmware section.
+    void writeOneSectionPackage(const QString& name, const QByteArray& section) const;
     void writeScript(const QByteArray& body) const;
     void setBand900(bool band900) const;
     QByteArray versionFile() const;
@@ -57,6 +59,8 @@ public:
     TscSDCardUpdateDialog* dialog() const { return m_dialog.get(); }
     void clickOk() const;
     void clickCancel() const;
+    // OK on the card page; true once the version page is shown.
+    bool passCardPage() const;
     bool isOkShown() const;
     bool isCancelShown() const;
     QString page() const;

@@ -160,10 +160,14 @@ void Vantorix::doSetupScreen()
 
 void Vantorix::doProcessSwUpdateScreen()
 {
+    if (m_updateDialogOpen)
+        return;
+    m_updateDialogOpen = true;
     qDebug() << "show sw update screen";
     TscSDCardUpdateDialog dialog(nullptr);
     dialog.setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialog.showMaximized();
     dialog.exec();
     qDebug() << "sw update screen -- finished";
+    m_updateDialogOpen = false;
 }

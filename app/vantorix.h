@@ -56,4 +56,7 @@ private:
     SetupScreen* m_setupScreen = nullptr;
     FrequencyHistogram* m_freqHistogram = nullptr;
     SpectralAnalysis* m_spectral = nullptr;
+    // The card is seen again while its dialog is open (re-seated, mounted anew):
+    // one update runs at a time.
+    bool m_updateDialogOpen = false;
 };

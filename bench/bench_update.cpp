@@ -1,7 +1,8 @@
 // One 1 MiB firmware section pushed by the update engine through the bus over
-// a pseudo-terminal (no baud limit) into the simulator's keypad controller,
-// from the erase request to the write answer, against the time the same
-// bytes take on the real line at 921,600 baud (10 bits a byte).
+// a pseudo-terminal (no baud limit) into the simulator's keypad controller
+// (flash that takes no time), from the erase request to the write answer,
+// against the time the same bytes take on the real line at 921,600 baud (10
+// bits a byte): the engine's own cost.
 #include "devicepaths.h"
 #include "sdcardupdate.h"
 #include "seteeprommsgresp.h"
@@ -61,13 +62,22 @@ struct UpdateBench
         QString error;
         ready = writer.write(DevicePaths::sdCardRoot() + "qvx_vantor_update.bin", &error)
             && line.open(DevicePaths::serialDevice(), &error);
+        line.setPaced(false);
         QObject::connect(&line, &SimPseudoTerminal::received, &instrument, &SimInstrument::receive);
         QObject::connect(&instrument, &SimInstrument::transmitted, &line, &SimPseudoTerminal::write);
         VantorBus::Get();
     }
 
+    static SimConfig instantFlash()
+    {
+        SimConfig config;
+        config.eraseMsPerBlock = 0;
+        config.recordProgramUs = 0;
+        return config;
+    }
+
     QTemporaryDir root;
-    SimInstrument instrument {SimConfig()};
+    SimInstrument instrument {instantFlash()};
     SimPseudoTerminal line;
     bool ready = false;
     // What the node must report once it has taken every byte.

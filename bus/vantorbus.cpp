@@ -39,6 +39,7 @@ VantorBus::VantorBus(BusPort* port, QObject* parent)
 {
     qRegisterMetaType<VantorBusMsg>();
     m_port->setParent(this);
+    connect(m_port, &BusPort::bytesWritten, this, &VantorBus::onBytesWritten);
     if (m_port->open(kNormalBaud))
         startListening(kNormalBaud);
     else
@@ -60,18 +61,42 @@ void VantorBus::sendMsg(const VantorBusMsg& msg)
         return;
     QMutexLocker lock(&m_writeLock);
     const QByteArray frame = msg.serialize();
-    if (QThread::currentThread() == thread())
+    if (QThread::currentThread() == thread()) {
         writeFrame(frame);
-    else
-        QMetaObject::invokeMethod(
-            this, [this, frame] { writeFrame(frame); }, Qt::QueuedConnection);
+        return;
+    }
+    m_queuedBytes += frame.size();
+    QMetaObject::invokeMethod(
+        this,
+        [this, frame] {
+            m_queuedBytes -= frame.size();
+            writeFrame(frame);
+        },
+        Qt::QueuedConnection);
 }
 
 void VantorBus::writeFrame(const QByteArray& frame)
 {
+    // The master's stop holds for frames queued before it arrived, too.
     // Write failures are ignored; a port that never opened takes nothing.
-    if (m_port->isOpen())
-        m_port->write(frame);
+    if (!m_transmitBlocked && m_port->isOpen()) {
+        // Counted first: the port may report the bytes written before write() returns.
+        m_portBytes += frame.size();
+        m_portBytes -= frame.size() - qMax<qint64>(m_port->write(frame), 0);
+    }
+    reportIfAllWritten();
+}
+
+void VantorBus::onBytesWritten(qint64 bytes)
+{
+    m_portBytes -= bytes;
+    reportIfAllWritten();
+}
+
+void VantorBus::reportIfAllWritten()
+{
+    if (unsentBytes() <= 0)
+        emit allFramesWritten();
 }
 
 void VantorBus::onReadyRead()
@@ -174,6 +199,9 @@ void VantorBus::onBusSlowDownRequested()
 {
     disconnect(m_port, &BusPort::readyRead, this, &VantorBus::onReadyRead);
     m_port->close();
+    // Closing drops what the port still held for the line.
+    m_portBytes = 0;
+    reportIfAllWritten();
     // A failed re-open leaves the bus closed, silently.
     if (m_port->open(kSlowBaud))
         startListening(kSlowBaud);

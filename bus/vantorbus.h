@@ -35,9 +35,15 @@ public:
     // another; frames from other threads go out through the port's own thread.
     void sendMsg(const VantorBusMsg& msg);
     bool isTransmitBlocked() const { return m_transmitBlocked; }
+    // Bytes of frames given to sendMsg that have not yet been handed to the
+    // line's device; safe from any thread. A long transfer keeps this small
+    // rather than piling its frames up in memory.
+    qint64 unsentBytes() const { return m_queuedBytes + m_portBytes; }
 
 signals:
     void newMsg(const VantorBusMsg& msg);
+    // Every frame given to sendMsg so far has been handed to the line's device.
+    void allFramesWritten();
 
 public slots:
     void onReadyRead();
@@ -48,9 +54,15 @@ public slots:
 private:
     void startListening(qint32 baudRate);
     void writeFrame(const QByteArray& frame);
+    void onBytesWritten(qint64 bytes);
+    void reportIfAllWritten();
 
     BusPort* m_port;
     VantorBusMsgReceiver* m_receiver;
     std::atomic<bool> m_transmitBlocked {false};
+    // Frames from other threads on their way to the port's thread, and bytes
+    // the port took but has not yet handed to the device.
+    std::atomic<qint64> m_queuedBytes {0};
+    std::atomic<qint64> m_portBytes {0};
     QMutex m_writeLock;
 };

@@ -25,4 +25,6 @@ public:
 
 signals:
     void readyRead();
+    // `bytes` more of what write() took have been handed to the device.
+    void bytesWritten(qint64 bytes);
 };

@@ -6,6 +6,7 @@ SerialBusPort::SerialBusPort(const QString& device, QObject* parent)
 {
     m_port.setPortName(device);
     connect(&m_port, &QSerialPort::readyRead, this, &BusPort::readyRead);
+    connect(&m_port, &QSerialPort::bytesWritten, this, &BusPort::bytesWritten);
 }
 
 bool SerialBusPort::open(qint32 baudRate)

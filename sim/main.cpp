@@ -27,6 +27,7 @@ struct Options
     QString logTo;
     int cardMountDelayMs = 1000;
     bool readStandardInput = true;
+    bool lineRate = true;
 };
 
 bool parseOptions(const QCoreApplication& app, Options* options, QString* error)
@@ -55,8 +56,19 @@ bool parseOptions(const QCoreApplication& app, Options* options, QString* error)
         QStringLiteral("Time the master takes to pass an image on."), QStringLiteral("ms"), QStringLiteral("3000"));
     const QCommandLineOption resultRate(QStringLiteral("result-rate"),
         QStringLiteral("Detection results a second while searching."), QStringLiteral("n"), QStringLiteral("25"));
+    const QCommandLineOption lineRate(QStringLiteral("line-rate"),
+        QStringLiteral("on: bytes move at the baud rate the program set (10 bits a byte); off: as fast as they can."),
+        QStringLiteral("on|off"), QStringLiteral("on"));
+    const QCommandLineOption eraseTime(QStringLiteral("erase-ms"),
+        QStringLiteral("Time the head and keypad controller take to erase one 64 KiB block."), QStringLiteral("ms"),
+        QStringLiteral("200"));
+    const QCommandLineOption recordTime(QStringLiteral("record-us"),
+        QStringLiteral("Time they take to program one 256-byte record."), QStringLiteral("us"), QStringLiteral("250"));
+    const QCommandLineOption rebootTime(QStringLiteral("reboot-ms"),
+        QStringLiteral("Time a node is gone after a reset request."), QStringLiteral("ms"), QStringLiteral("2000"));
     const QCommandLineOption noStdin(QStringLiteral("no-stdin"), QStringLiteral("Take commands on the socket only."));
-    parser.addOptions({root, log, band, headType, keypadType, target, seed, cardDelay, pushDelay, resultRate, noStdin});
+    parser.addOptions({root, log, band, headType, keypadType, target, seed, cardDelay, pushDelay, resultRate, lineRate,
+        eraseTime, recordTime, rebootTime, noStdin});
     parser.process(app);
 
     DevicePaths::setRoot(parser.value(root).isEmpty() ? QString() : QFileInfo(parser.value(root)).absoluteFilePath());
@@ -68,6 +80,10 @@ bool parseOptions(const QCoreApplication& app, Options* options, QString* error)
     options->config.flashPushDelayMs = parser.value(pushDelay).toInt();
     options->cardMountDelayMs = parser.value(cardDelay).toInt();
     options->config.resultsPerSecond = parser.value(resultRate).toInt();
+    options->config.eraseMsPerBlock = parser.value(eraseTime).toInt();
+    options->config.recordProgramUs = parser.value(recordTime).toInt();
+    options->config.rebootMs = parser.value(rebootTime).toInt();
+    options->lineRate = parser.value(lineRate) != QLatin1String("off");
     options->readStandardInput = !parser.isSet(noStdin);
     const int targetIndex = SimScenario::targetFromName(parser.value(target));
     options->config.target = static_cast<SimScenario::Target>(qMax(targetIndex, 0));
@@ -75,6 +91,8 @@ bool parseOptions(const QCoreApplication& app, Options* options, QString* error)
         *error = QStringLiteral("unknown target ") + parser.value(target);
     else if (!QStringList {"file", "stdout", "both", "none"}.contains(options->logTo))
         *error = QStringLiteral("--log takes file, stdout, both or none");
+    else if (!QStringList {"on", "off"}.contains(parser.value(lineRate)))
+        *error = QStringLiteral("--line-rate takes on or off");
     return error->isEmpty();
 }
 
@@ -130,6 +148,7 @@ int main(int argc, char* argv[])
     SimPseudoTerminal line;
     if (!line.open(DevicePaths::serialDevice(), &error))
         return fail(error);
+    line.setPaced(options.lineRate);
     QObject::connect(&line, &SimPseudoTerminal::received, &instrument, &SimInstrument::receive);
     QObject::connect(&instrument, &SimInstrument::transmitted, &line, &SimPseudoTerminal::write);
     QObject::connect(&line, &SimPseudoTerminal::overflowed, &log,
@@ -139,6 +158,7 @@ int main(int argc, char* argv[])
     QObject::connect(&instrument, &SimInstrument::noted, &log, &SimBusLog::logNote);
 
     SimControl control(&instrument, options.cardMountDelayMs);
+    control.setLine(&line);
     SimControlServer server(&control);
     if (!server.listen(SimDeviceRoot::controlSocketPath(), &error))
         return fail(error);

@@ -20,4 +20,10 @@ struct SimConfig
     int flashPushDelayMs = 3000;
     // Detection results a second while the master searches.
     int resultsPerSecond = 25;
+    // The head's and the keypad controller's flash, of the order of real NOR
+    // flash: erasing one 64 KiB block, programming one 256-byte record.
+    int eraseMsPerBlock = 200;
+    int recordProgramUs = 250;
+    // How long a node is gone after a reset request.
+    int rebootMs = 2000;
 };

@@ -4,6 +4,7 @@
 #include "simdeviceroot.h"
 #include "siminstrument.h"
 #include "simmaster.h"
+#include "simpseudoterminal.h"
 #include "simradio.h"
 #include "updatepackagewriter.h"
 #include "vantorbusmsgtype.h"
@@ -143,7 +144,9 @@ QString SimControl::help()
 {
     return QStringLiteral("ok: commands\n"
                           "  card insert [folder]   card shows up, then is mounted (folder holds its files)\n"
-                          "  card update [folder] [x.y.z]   the same with an update package and script (default 1.1.0)\n"
+                          "  card update [folder] [x.y.z] [head-bytes keypad-bytes [pushes]]   the same with an update\n"
+                          "                         package and script (default 1.1.0, 70000 and 20000 bytes of head and\n"
+                          "                         keypad image; pushes: battery-board and head-display images too)\n"
                           "  card present | card mount [folder] | card remove\n"
                           "  mains on|off           charge <0-100>\n"
                           "  target walk|semiconductor|corrosive|noise|none\n"
@@ -165,7 +168,7 @@ QString SimControl::card(const QStringList& args)
     if (action == QLatin1String("insert"))
         return insertCard(folder);
     if (action == QLatin1String("update"))
-        return insertUpdateCard(folder, args.value(2, QStringLiteral("1.1.0")));
+        return insertUpdateCard(args.mid(1));
     if (action == QLatin1String("present")) {
         SimDeviceRoot::setCardPresent(true);
         return QStringLiteral("ok: card present");
@@ -180,7 +183,9 @@ QString SimControl::card(const QStringList& args)
         SimDeviceRoot::setCardPresent(false);
         return QStringLiteral("ok: card removed");
     }
-    return error(QStringLiteral("card insert [folder] | update [folder] [x.y.z] | present | mount [folder] | remove"));
+    return error(QStringLiteral(
+        "card insert [folder] | update [folder] [x.y.z] [head-bytes keypad-bytes [pushes]] | present | mount [folder] "
+        "| remove"));
 }
 
 QString SimControl::insertCard(const QString& folder)
@@ -192,22 +197,35 @@ QString SimControl::insertCard(const QString& folder)
 }
 
 // An update card: a package for either band (head and keypad images, a small
-// file-system image) and the script that installs the image; then inserted
-// like any card, so the program offers the update once it is mounted.
-QString SimControl::insertUpdateCard(const QString& folder, const QString& version)
+// file-system image, optionally the battery-board and head-display images)
+// and the script that installs the image; then inserted like any card, so the
+// program offers the update once it is mounted.
+QString SimControl::insertUpdateCard(const QStringList& args)
 {
+    const QString folder = args.value(0, SimDeviceRoot::defaultCardFolder());
+    const QString version = args.value(1, QStringLiteral("1.1.0"));
     const QRegularExpressionMatch match
         = QRegularExpression(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$")).match(version);
+    bool headOk = true;
+    bool keypadOk = true;
+    const int headBytes = args.size() > 2 ? args.at(2).toInt(&headOk) : 70000;
+    const int keypadBytes = args.size() > 3 ? args.at(3).toInt(&keypadOk) : 20000;
+    const bool pushes = args.value(4) == QLatin1String("pushes");
     if (!match.hasMatch() || match.captured(1).toInt() > 255 || match.captured(2).toInt() > 255
-        || match.captured(3).toInt() > 255)
-        return error(QStringLiteral("card update [folder] [major.minor.build]"));
+        || match.captured(3).toInt() > 255 || !headOk || !keypadOk || headBytes < 0 || keypadBytes < 0
+        || args.size() > 5 || (args.size() == 5 && !pushes))
+        return error(QStringLiteral("card update [folder] [major.minor.build] [head-bytes keypad-bytes [pushes]]"));
     UpdatePackageWriter writer;
     writer.setVersion(static_cast<quint8>(match.captured(1).toInt()), static_cast<quint8>(match.captured(2).toInt()),
         static_cast<quint8>(match.captured(3).toInt()));
     writer.setImage(QByteArray(4096, '\x5a'));
-    writer.addSection(QStringLiteral("ha24"), firmwareSection("HCC24", 70000));
-    writer.addSection(QStringLiteral("ha900"), firmwareSection("HCC900", 70000));
-    writer.addSection(QStringLiteral("ka"), firmwareSection("KEY", 20000));
+    writer.addSection(QStringLiteral("ha24"), firmwareSection("HCC24", headBytes));
+    writer.addSection(QStringLiteral("ha900"), firmwareSection("HCC900", headBytes));
+    writer.addSection(QStringLiteral("ka"), firmwareSection("KEY", keypadBytes));
+    if (pushes) {
+        writer.addSection(QStringLiteral("OR2BA"), firmwareSection("BBM", 1000));
+        writer.addSection(QStringLiteral("OR2HA"), firmwareSection("HDC", 1000));
+    }
     QString writeError;
     const QString script = folder + QStringLiteral("/__up__vantor.sh");
     if (!QDir().mkpath(folder) || !writer.write(folder + QStringLiteral("/qvx_vantor_update.bin"), &writeError)
@@ -364,7 +382,20 @@ QString SimControl::status(const QStringList&)
         .arg(silent.join(QLatin1Char(' ')))
         .arg(m_instrument->noise())
         .arg(m_instrument->bytesDamaged())
-        .arg(m_instrument->bytesThroughNoise());
+        .arg(m_instrument->bytesThroughNoise())
+        + lineStatus();
+}
+
+// What the line moved in the last whole second, each way.
+QString SimControl::lineStatus() const
+{
+    if (!m_line)
+        return QString();
+    return QStringLiteral(" line %1 baud %2 to-program %3 B/s from-program %4 B/s")
+        .arg(m_line->baudRate())
+        .arg(m_line->isPaced() ? QStringLiteral("paced") : QStringLiteral("unpaced"))
+        .arg(m_line->bytesPerSecondToProgram())
+        .arg(m_line->bytesPerSecondFromProgram());
 }
 
 QString SimControl::helpCommand(const QStringList&)

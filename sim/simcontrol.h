@@ -5,6 +5,7 @@
 #include <QTimer>
 
 class SimInstrument;
+class SimPseudoTerminal;
 
 // The simulator's script interface: one command a line (card, mains,
 // battery, target, keys, transmit control, silent nodes, corrupt bytes...),
@@ -15,6 +16,9 @@ class SimControl : public QObject
 public:
     // `cardMountDelayMs`: how long after a card shows up the platform mounts it.
     SimControl(SimInstrument* instrument, int cardMountDelayMs, QObject* parent = nullptr);
+
+    // The line whose pace `status` reports.
+    void setLine(const SimPseudoTerminal* line) { m_line = line; }
 
     QString execute(const QString& line);
     static QString help();
@@ -50,11 +54,13 @@ private:
     QString quit(const QStringList& args);
 
     QString insertCard(const QString& folder);
-    QString insertUpdateCard(const QString& folder, const QString& version);
+    QString insertUpdateCard(const QStringList& args);
     QString mountPendingCard();
     QString setSilenced(const QStringList& args, bool silenced);
+    QString lineStatus() const;
 
     SimInstrument* m_instrument;
+    const SimPseudoTerminal* m_line = nullptr;
     QTimer m_mountTimer;
     QString m_cardFolder;
 };

@@ -1,6 +1,7 @@
 #include "simflashnode.h"
 
 #include "simbytes.h"
+#include "simconfig.h"
 #include "vantorbusmsgtype.h"
 
 namespace {
@@ -8,9 +9,16 @@ constexpr quint8 kErase = 2;
 constexpr quint8 kWrite = 3;
 } // namespace
 
-SimFlashNode::SimFlashNode(quint8 id, const QString& statusText, QObject* parent)
+SimFlashNode::SimFlashNode(quint8 id, const QString& statusText, const SimConfig& config, QObject* parent)
     : SimNode(id, statusText, parent)
-{ }
+    , m_eraseMsPerBlock(config.eraseMsPerBlock)
+    , m_recordProgramUs(config.recordProgramUs)
+    , m_rebootMs(config.rebootMs)
+{
+    m_clock.start();
+    m_flashTimer.setSingleShot(true);
+    connect(&m_flashTimer, &QTimer::timeout, this, &SimFlashNode::answerWhenDone);
+}
 
 void SimFlashNode::handleRequest(const VantorBusMsg& request)
 {
@@ -22,7 +30,8 @@ void SimFlashNode::handleRequest(const VantorBusMsg& request)
             write(request.GetPayload());
         break;
     case MsgMasterReset:
-        reset();
+        clear();
+        reboot(m_rebootMs);
         break;
     case MsgSetTripLevel:
         // To this node command 82 runs the vibration motor once.
@@ -33,28 +42,49 @@ void SimFlashNode::handleRequest(const VantorBusMsg& request)
     }
 }
 
+// Records that come while the flash is being erased are lost, as on the node.
 void SimFlashNode::erase(const QByteArray& payload)
 {
-    reset();
-    m_recordsExpected = SimBytes::byteAt(payload, 0) * kRecordsPerBlock;
-    send(MsgSetEeprom, kErase);
+    clear();
+    m_phase = Erasing;
+    m_blocksErased = SimBytes::byteAt(payload, 0);
+    m_flashTimer.start(m_blocksErased * m_eraseMsPerBlock);
 }
 
 void SimFlashNode::write(const QByteArray& payload)
 {
-    if (m_recordsReceived >= m_recordsExpected)
+    if (m_phase != Taking || m_recordsReceived >= m_recordsExpected)
         return;
     for (char byte : payload)
         m_sum += static_cast<quint8>(byte);
+    m_programmedAtUs = qMax(m_programmedAtUs, m_clock.nsecsElapsed() / 1000) + m_recordProgramUs;
     if (++m_recordsReceived < m_recordsExpected)
         return;
+    m_phase = Programming;
+    const qint64 leftUs = m_programmedAtUs - m_clock.nsecsElapsed() / 1000;
+    m_flashTimer.start(static_cast<int>(qMax<qint64>((leftUs + 999) / 1000, 0)));
+}
+
+void SimFlashNode::answerWhenDone()
+{
+    if (m_phase == Erasing) {
+        m_phase = Taking;
+        m_recordsExpected = m_blocksErased * kRecordsPerBlock;
+        send(MsgSetEeprom, kErase);
+        return;
+    }
+    m_phase = Idle;
     ++m_sectionsWritten;
     send(MsgSetEeprom, kWrite, SimBytes::littleEndian(m_reportingBadSum ? m_sum + 1 : m_sum, 4));
 }
 
-void SimFlashNode::reset()
+void SimFlashNode::clear()
 {
+    m_flashTimer.stop();
+    m_phase = Idle;
     m_sum = 0;
+    m_blocksErased = 0;
     m_recordsExpected = 0;
     m_recordsReceived = 0;
+    m_programmedAtUs = 0;
 }

@@ -2,10 +2,17 @@
 
 #include "simnode.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
+struct SimConfig;
+
 // A processor whose flash the touch screen programs over the bus: the head
-// and the keypad controller. After an erase it takes 256-byte records until
-// the erased blocks are full, then answers with the sum of every byte it took.
-// The keypad controller also drives the vibration motor.
+// and the keypad controller. An erase takes its time per block before it is
+// answered; then the node takes 256-byte records until the erased blocks are
+// full, programming each in its time, and answers once the last one is
+// programmed, with the sum of every byte it took. A reset reboots it. The
+// keypad controller also drives the vibration motor.
 class SimFlashNode : public SimNode
 {
     Q_OBJECT
@@ -13,7 +20,7 @@ public:
     static constexpr int kRecordSize = 256;
     static constexpr int kRecordsPerBlock = 65536 / kRecordSize;
 
-    SimFlashNode(quint8 id, const QString& statusText, QObject* parent);
+    SimFlashNode(quint8 id, const QString& statusText, const SimConfig& config, QObject* parent);
 
     // A node whose flash went wrong: its write answer carries a sum one off.
     void setReportingBadSum(bool bad) { m_reportingBadSum = bad; }
@@ -26,11 +33,23 @@ protected:
 private:
     void erase(const QByteArray& payload);
     void write(const QByteArray& payload);
-    void reset();
+    void answerWhenDone();
+    void clear();
 
+    enum Phase { Idle, Erasing, Taking, Programming };
+
+    const int m_eraseMsPerBlock;
+    const int m_recordProgramUs;
+    const int m_rebootMs;
+    QElapsedTimer m_clock;
+    QTimer m_flashTimer;
+    Phase m_phase = Idle;
     quint32 m_sum = 0;
+    int m_blocksErased = 0;
     int m_recordsExpected = 0;
     int m_recordsReceived = 0;
+    // When the records taken so far are programmed, on m_clock.
+    qint64 m_programmedAtUs = 0;
     bool m_reportingBadSum = false;
     int m_sectionsWritten = 0;
 };

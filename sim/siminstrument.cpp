@@ -47,9 +47,10 @@ SimInstrument::SimInstrument(const SimConfig& config, QObject* parent)
     , m_master(new SimMaster(config, this))
     , m_radio(new SimRadio(*m_master, config, this))
     , m_batteryBoard(new SimBatteryBoard(this))
-    , m_head(new SimFlashNode(NodeHead, SimNode::statusText(QStringLiteral("HCC 2.0.3"), config.headTypeCode), this))
-    , m_keypad(
-          new SimFlashNode(NodeKeypad, SimNode::statusText(QStringLiteral("KEY 1.4.0"), config.keypadTypeCode), this))
+    , m_head(new SimFlashNode(
+          NodeHead, SimNode::statusText(QStringLiteral("HCC 2.0.3"), config.headTypeCode), config, this))
+    , m_keypad(new SimFlashNode(
+          NodeKeypad, SimNode::statusText(QStringLiteral("KEY 1.4.0"), config.keypadTypeCode), config, this))
     , m_noiseRandom(config.seed)
 {
     for (SimNode* node : QList<SimNode*> {m_master, m_radio, m_batteryBoard, m_head, m_keypad})

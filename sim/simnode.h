@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 // One processor of the instrument as seen from the bus: takes the requests
 // addressed to its id and sends its answers and reports to the touch screen.
@@ -16,6 +17,9 @@ public:
 
     quint8 id() const { return m_id; }
     void receive(const VantorBusMsg& request);
+    // A rebooting node hears nothing and says nothing for `ms`.
+    void reboot(int ms);
+    bool isRebooting() const { return m_rebootTimer.isActive(); }
 
     // The status text of a node: name and version, padded so that the type
     // code sits at characters 17 and 18, where the update reads it.
@@ -31,4 +35,5 @@ protected:
 private:
     quint8 m_id;
     QString m_statusText;
+    QTimer m_rebootTimer;
 };

@@ -1,17 +1,23 @@
 #pragma once
 
 #include "pseudoterminalpair.h"
+#include "simlinepacer.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
 class QSocketNotifier;
 
 // The simulator's end of the bus: the master side of a raw pseudo-terminal
-// whose slave the program opens as its serial device, through a link.
+// whose slave the program opens as its serial device, through a link. By
+// default both directions move at the baud rate the program set on its end,
+// as on the instrument's line: the simulator reads no faster than the line
+// delivers, so the program's port sees the line's back-pressure.
 class SimPseudoTerminal : public QObject
 {
     Q_OBJECT
@@ -23,6 +29,15 @@ public:
     bool open(const QString& linkPath, QString* error);
     QString slavePath() const { return m_pair ? m_pair->slavePath() : QString(); }
 
+    // Off: bytes move as fast as the pseudo-terminal takes them.
+    void setPaced(bool paced);
+    bool isPaced() const { return m_paced; }
+    // The baud rate the program has set on its end of the line.
+    qint32 baudRate() const;
+    // Bytes moved in the last whole second, each way.
+    qint64 bytesPerSecondToProgram() const { return m_rateToProgram; }
+    qint64 bytesPerSecondFromProgram() const { return m_rateFromProgram; }
+
 public slots:
     // Queued while the line is busy; when nobody reads the line for long,
     // whole writes are dropped, as on a wire with no listener.
@@ -33,8 +48,13 @@ signals:
     void overflowed(int droppedBytes);
 
 private:
-    void readAvailable();
+    void onReadable();
+    void readAll();
+    void readPaced();
     void flush();
+    void tick();
+    void followProgramBaudRate();
+    void measure();
 
     int master() const { return m_pair ? m_pair->masterFd() : -1; }
 
@@ -43,4 +63,16 @@ private:
     QSocketNotifier* m_writeNotifier = nullptr;
     QByteArray m_pending;
     bool m_overflowing = false;
+    bool m_paced = true;
+    // Bytes from the program wait in the pseudo-terminal until the line has carried them.
+    bool m_readBacklog = false;
+    SimLinePacer m_toProgram;
+    SimLinePacer m_fromProgram;
+    QTimer m_tick;
+    QTimer m_meter;
+    QElapsedTimer m_meterClock;
+    qint64 m_movedToProgram = 0;
+    qint64 m_movedFromProgram = 0;
+    qint64 m_rateToProgram = 0;
+    qint64 m_rateFromProgram = 0;
 };

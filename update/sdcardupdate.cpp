@@ -37,6 +37,10 @@ constexpr int kHeadRebootMs = 15000;
 constexpr int kWaitingTurnMs = 10;
 constexpr int kIdleTurnMs = 500;
 constexpr int kDoneTurnMs = 1000;
+// Bytes of records kept queued ahead of the line: about 44 ms at 921,600
+// baud, so that a stop is obeyed at once and a section is not piled up in memory.
+constexpr qint64 kBytesAhead = 4096;
+constexpr int kLineTurnMs = 2;
 
 QString packagePath()
 {
@@ -59,12 +63,11 @@ QString readInstalledVersion(FILE* file)
 
 SDCardUpdate::SDCardUpdate(QObject* parent)
     : QThread(parent)
-    , m_headCode(UpdatePlan::typeCode(VersionInfo::Get()->headStatusText()))
-    , m_keypadCode(UpdatePlan::typeCode(VersionInfo::Get()->keypadStatusText()))
     , m_noResponseTimer(new QTimer(this))
 {
     m_noResponseTimer->setSingleShot(true);
     connect(m_noResponseTimer, &QTimer::timeout, this, &SDCardUpdate::noMicroResponse);
+    connect(VantorBus::Get(), &VantorBus::allFramesWritten, this, &SDCardUpdate::armIfWritten);
 }
 
 SDCardUpdate::~SDCardUpdate()
@@ -99,9 +102,7 @@ void SDCardUpdate::run()
             pause(kDoneTurnMs);
             break;
         default:
-            // A pulled card may still answer reads from the cache: without the
-            // package, nothing more is sent and no new version is recorded.
-            if (m_package && !QFileInfo::exists(packagePath())) {
+            if (packageGone(state)) {
                 qDebug() << "The SD card was removed.";
                 fail(1);
                 break;
@@ -111,6 +112,23 @@ void SDCardUpdate::run()
         }
     }
     closePackage();
+    restorePowerLevel();
+}
+
+// A pulled card may still answer reads from the cache: without the package,
+// nothing more is read from it. Steps that no longer read it go on.
+bool SDCardUpdate::packageGone(State state) const
+{
+    switch (state) {
+    case VersionStep:
+    case ImageStep:
+    case ManifestStep:
+    case EraseSection:
+    case WriteSection:
+        return m_package && !QFileInfo::exists(packagePath());
+    default:
+        return false;
+    }
 }
 
 void SDCardUpdate::runStep(State state)
@@ -163,7 +181,9 @@ void SDCardUpdate::runStep(State state)
 void SDCardUpdate::checkHash()
 {
     // The transmitter stays quiet while the instrument is being updated.
-    PowerLevelUserSetting().Set(0);
+    PowerLevelUserSetting power;
+    m_powerLevelBefore = power.Get();
+    power.Set(0);
     if (!openPackage()) {
         qDebug() << "File Error.";
         fail(1);
@@ -234,7 +254,7 @@ void SDCardUpdate::extractImage()
     emit SDspaceOK();
     char chunk[kImageChunkSize];
     int error = 0;
-    for (qint64 left = length; left > 0 && error == 0;) {
+    for (qint64 left = length; left > 0 && error == 0 && !stopRequested();) {
         const qint64 count = std::min<qint64>(left, sizeof chunk);
         if (!reader.read(chunk, count))
             error = 2;
@@ -244,11 +264,16 @@ void SDCardUpdate::extractImage()
     }
     if (std::fclose(image) != 0 && error == 0)
         error = 1;
+    // An image cut short by the dialog closing is never handed to the script.
+    if (stopRequested())
+        QFile::remove(imagePath);
     ::sync();
     if (error != 0) {
         fail(error);
         return;
     }
+    if (stopRequested())
+        return;
     m_state = AwaitingScript;
     emit installFS();
 }
@@ -288,6 +313,7 @@ void SDCardUpdate::eraseCurrentSection()
         return;
     }
     waitFor(ErasePending);
+    m_eraseSent = true;
     VantorBus::Get()->sendMsg(SetEepromMsgReq::erase(kind.receiver, section.dataLength(), section.targetCode, header));
     armNoResponseTimer(ErasePending, kEraseTimeoutMs);
 }
@@ -307,6 +333,13 @@ void SDCardUpdate::writeCurrentSection()
     QByteArray record(UpdateSection::kRecordSize, '\0');
     qint64 dataLeft = section.dataLength();
     for (qint64 i = 0; i < section.recordCount(); ++i) {
+        if (!waitForLine())
+            return;
+        if (packageGone(WriteSection)) {
+            qDebug() << "The SD card was removed.";
+            fail(1);
+            return;
+        }
         const qint64 count = std::min<qint64>(dataLeft, record.size());
         if (count > 0 && !reader.read(record.data(), count)) {
             fail(2);
@@ -383,6 +416,11 @@ void SDCardUpdate::complete()
 
 void SDCardUpdate::testCard()
 {
+    if (m_state != AwaitingUser)
+        return;
+    // The nodes' status texts may have come in only since the dialog opened.
+    m_headCode = UpdatePlan::typeCode(VersionInfo::Get()->headStatusText());
+    m_keypadCode = UpdatePlan::typeCode(VersionInfo::Get()->keypadStatusText());
     int expected = AwaitingUser;
     m_state.compare_exchange_strong(expected, SpaceCheck);
 }
@@ -453,7 +491,17 @@ void SDCardUpdate::fail(int code)
     closePackage();
     m_pending = NothingPending;
     m_state = Stopped;
+    restorePowerLevel();
     emit errorCode(code);
+}
+
+// Nothing was flashed: the transmitter gets its power back. Once a node has
+// been erased the unit must restart or be updated again, and stays quiet.
+void SDCardUpdate::restorePowerLevel()
+{
+    const int level = m_powerLevelBefore.exchange(-1);
+    if (level >= 0 && !m_eraseSent)
+        PowerLevelUserSetting().Set(static_cast<unsigned char>(level));
 }
 
 // The pending step and the waiting state are set before the request goes out,
@@ -464,17 +512,41 @@ void SDCardUpdate::waitFor(Pending pending)
     m_state = WaitingForNode;
 }
 
-// The timer lives in the GUI thread; it is started there, after the frames
-// queued before it, and only if the answer has not come already.
+// The timer lives in the GUI thread. It runs from the moment the request's
+// last byte has left for the line, not from when it was queued: a large
+// section takes seconds to go out. It is never started once the answer came.
 void SDCardUpdate::armNoResponseTimer(Pending pending, int timeoutMs)
 {
     QMetaObject::invokeMethod(
         this,
         [this, pending, timeoutMs] {
-            if (isAwaiting(pending))
-                m_noResponseTimer->start(timeoutMs);
+            m_timerToArm = pending;
+            m_timerToArmMs = timeoutMs;
+            armIfWritten();
         },
         Qt::QueuedConnection);
+}
+
+void SDCardUpdate::armIfWritten()
+{
+    if (m_timerToArm == NothingPending || VantorBus::Get()->unsentBytes() > 0)
+        return;
+    if (isAwaiting(m_timerToArm))
+        m_noResponseTimer->start(m_timerToArmMs);
+    m_timerToArm = NothingPending;
+}
+
+bool SDCardUpdate::stopRequested() const
+{
+    return isInterruptionRequested() || m_state == Stopped;
+}
+
+// Keeps a few records ahead of the line; false when the update is to stop.
+bool SDCardUpdate::waitForLine() const
+{
+    while (!stopRequested() && VantorBus::Get()->unsentBytes() > kBytesAhead)
+        msleep(kLineTurnMs);
+    return !stopRequested();
 }
 
 bool SDCardUpdate::isAwaiting(Pending pending) const

@@ -52,6 +52,9 @@ public slots:
     void doCanceled();
     void noMicroResponse();
 
+private slots:
+    void armIfWritten();
+
 protected:
     void run() override;
 
@@ -100,6 +103,10 @@ private:
     bool isAwaiting(Pending pending) const;
     bool openPackage();
     void closePackage();
+    bool packageGone(State state) const;
+    bool stopRequested() const;
+    bool waitForLine() const;
+    void restorePowerLevel();
     void pause(int ms);
     const UpdateSection& currentSection() const;
     UpdateSectionTable::Id currentId() const;
@@ -108,6 +115,9 @@ private:
     std::atomic<int> m_pending {NothingPending};
     std::atomic<bool> m_packageOpen {false};
     std::atomic<quint32> m_receivedSum {0};
+    // The power level before the update quietened the transmitter; -1 once given back.
+    std::atomic<int> m_powerLevelBefore {-1};
+    std::atomic<bool> m_eraseSent {false};
     FILE* m_package = nullptr;
     QString m_newVersion;
     bool m_hasImage = false;
@@ -117,7 +127,11 @@ private:
     UpdateSectionTable m_sections;
     QVector<UpdatePlan::Step> m_plan;
     int m_planIndex = 0;
-    const QString m_headCode;
-    const QString m_keypadCode;
+    // Taken from the version collector when the user goes ahead, in the GUI thread.
+    QString m_headCode;
+    QString m_keypadCode;
     QTimer* m_noResponseTimer;
+    // GUI thread only: the timer to start once every queued frame has left.
+    Pending m_timerToArm = NothingPending;
+    int m_timerToArmMs = 0;
 };

@@ -1,6 +1,9 @@
 #include "harmonicsanalyzer.h"
+#include "sdcardmonitor.h"
+#include "sdcardupdate.h"
 #include "settingstestfixture.h"
 #include "slidingstackedwidget.h"
+#include "tscsdcardupdatedialog.h"
 #include "vantorix.h"
 
 #include <QPushButton>
@@ -35,6 +38,7 @@ private slots:
     void homeScreenButtonsReachTheirPagesAndTheAnalyzersMode();
     void askingForTheShownPageDoesNothing();
     void getDataAsksTheRadioForAResult();
+    void cardSeenAgainWhileTheUpdateDialogIsOpenOpensNothing();
 
 private:
     SettingsTestFixture m_fixture;
@@ -146,6 +150,33 @@ void TestVantorix::getDataAsksTheRadioForAResult()
     const QList<VantorBusMsg> sent = m_fixture.bus.sentOfType(MsgGetResultRequest);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().GetDestId(), quint8(75));
+}
+
+void TestVantorix::cardSeenAgainWhileTheUpdateDialogIsOpenOpensNothing()
+{
+    Vantorix window;
+    int dialogs = -1;
+    int workers = -1;
+    QTimer::singleShot(0, [] { emit SdCardMonitor::Get()->UpdateDetected(); });
+    // Re-seated and mounted again while the first dialog waits for the user.
+    QTimer::singleShot(200, [] { emit SdCardMonitor::Get()->UpdateDetected(); });
+    QTimer::singleShot(300, [] { emit SdCardMonitor::Get()->UpdateDetected(); });
+    QTimer::singleShot(600, [&dialogs, &workers] {
+        QList<TscSDCardUpdateDialog*> open;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<TscSDCardUpdateDialog*>(widget); dialog && dialog->isVisible())
+                open << dialog;
+        }
+        dialogs = open.size();
+        workers = 0;
+        for (TscSDCardUpdateDialog* dialog : open)
+            workers += dialog->findChildren<SDCardUpdate*>().size();
+        for (TscSDCardUpdateDialog* dialog : open)
+            dialog->reject();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(dialogs >= 0, 5000);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(workers, 1);
 }
 
 QTEST_MAIN(TestVantorix)

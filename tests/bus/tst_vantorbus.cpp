@@ -42,6 +42,8 @@ private slots:
     void portThatFailsToOpenIsReportedOnce();
     void runsOverAPseudoTerminal();
     void framesFromAnotherThreadNeverInterleave();
+    void stopHoldsForFramesQueuedBeforeIt();
+    void reportsWhenEveryFrameHasLeft();
 };
 
 void TestVantorBus::init()
@@ -250,6 +252,49 @@ void TestVantorBus::framesFromAnotherThreadNeverInterleave()
     }
     QCOMPARE(workerFrames, kEach);
     QCOMPARE(guiFrames, kEach);
+}
+
+void TestVantorBus::stopHoldsForFramesQueuedBeforeIt()
+{
+    auto* port = new MemoryBusPort;
+    VantorBus bus(port, nullptr);
+    QThread* worker = QThread::create([&bus] { bus.sendMsg(kRequest); });
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QCOMPARE(bus.unsentBytes(), qint64(kRequest.serialize().size()));
+
+    // The master's stop arrives before the queued frame reaches the port.
+    port->receive(frameFrom(153, 1));
+    QCoreApplication::processEvents();
+    QVERIFY(port->written.isEmpty());
+    QCOMPARE(bus.unsentBytes(), qint64(0));
+}
+
+// Bytes the line has not taken yet are counted until the device has them all.
+void TestVantorBus::reportsWhenEveryFrameHasLeft()
+{
+    QTemporaryDir root;
+    DevicePaths::setRoot(root.path());
+    PseudoTerminal pty;
+    QVERIFY(pty.linkSlaveAt(DevicePaths::serialDevice()));
+    VantorBus bus(DevicePaths::serialDevice().toLocal8Bit().constData(), nullptr);
+    QSignalSpy written(&bus, &VantorBus::allFramesWritten);
+
+    // Far more than the pseudo-terminal holds while nobody reads it.
+    const VantorBusMsg record(MsgSetEeprom, 74, 3, QByteArray(256, char(0x5a)));
+    constexpr int kRecords = 1000;
+    for (int i = 0; i < kRecords; ++i)
+        bus.sendMsg(record);
+    QCoreApplication::processEvents();
+    QVERIFY(bus.unsentBytes() > 0);
+    QVERIFY(bus.unsentBytes() <= kRecords * record.serialize().size());
+    written.clear();
+
+    const int total = kRecords * record.serialize().size();
+    QCOMPARE(pty.read(total, 10000).size(), total);
+    QTRY_COMPARE(bus.unsentBytes(), qint64(0));
+    QVERIFY(written.count() >= 1);
 }
 
 QTEST_GUILESS_MAIN(TestVantorBus)

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTextBrowser>
 
@@ -110,6 +111,9 @@ void ProgramDriver::report()
         else if (auto* page = qobject_cast<QTextBrowser*>(widget);
                  page && page->objectName() == QLatin1String("textBrowser"))
             text = QStringLiteral("update page ") + oneLine(page->toPlainText());
+        else if (auto* bar = qobject_cast<QProgressBar*>(widget);
+                 bar && bar->objectName() == QLatin1String("progressBar"))
+            text = QStringLiteral("update progress %1").arg(bar->value());
         else
             continue;
         if (m_shown.value(widget->objectName()) != text) {

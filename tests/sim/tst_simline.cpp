@@ -1,11 +1,13 @@
 #include "devicepaths.h"
 #include "serialbusport.h"
 #include "simconfig.h"
+#include "simframecodec.h"
 #include "siminstrument.h"
 #include "simpseudoterminal.h"
 #include "vantorbus.h"
 #include "vantorbusmsgtype.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +20,8 @@ class TestSimLine : public QObject
 
 private slots:
     void requestReachesTheSimulatorAndItsAnswerComesBack();
+    void bytesMoveAtTheBaudRateTheProgramSet_data();
+    void bytesMoveAtTheBaudRateTheProgramSet();
 };
 
 void TestSimLine::requestReachesTheSimulatorAndItsAnswerComesBack()
@@ -47,6 +51,66 @@ void TestSimLine::requestReachesTheSimulatorAndItsAnswerComesBack()
     }
     // The line's link goes with it.
     QVERIFY(!QFileInfo(DevicePaths::serialDevice()).isSymLink());
+}
+
+void TestSimLine::bytesMoveAtTheBaudRateTheProgramSet_data()
+{
+    QTest::addColumn<bool>("slowedDown");
+    QTest::addColumn<bool>("toProgram");
+    QTest::newRow("921600 from the program") << false << false;
+    QTest::newRow("921600 to the program") << false << true;
+    QTest::newRow("115200 from the program") << true << false;
+    QTest::newRow("115200 to the program") << true << true;
+}
+
+// Neither end sees bytes sooner than the line carries them (10 bits a byte).
+void TestSimLine::bytesMoveAtTheBaudRateTheProgramSet()
+{
+    QFETCH(bool, slowedDown);
+    QFETCH(bool, toProgram);
+    QTemporaryDir root;
+    DevicePaths::setRoot(root.path());
+    SimInstrument instrument {SimConfig()};
+    QString error;
+    SimPseudoTerminal line;
+    QVERIFY2(line.open(DevicePaths::serialDevice(), &error), qPrintable(error));
+    VantorBus bus(new SerialBusPort(DevicePaths::serialDevice()), nullptr);
+    if (slowedDown)
+        bus.onBusSlowDownRequested();
+    const qint32 baud = slowedDown ? 115200 : 921600;
+    QCOMPARE(line.baudRate(), baud);
+
+    // Records as an update sends them: 266 bytes each on the line. Towards
+    // the program no more than the simulator queues; from it, over 2 s.
+    const VantorBusMsg record(MsgSetEeprom, static_cast<char>(NodeTouchScreen), 3, QByteArray(256, char(0x5a)));
+    const int frames = toProgram ? 60 : (slowedDown ? 100 : 800);
+    const qint64 bytes = qint64(frames) * 266;
+    QSignalSpy atProgram(&bus, &VantorBus::newMsg);
+    qint64 fromProgram = 0;
+    connect(&line, &SimPseudoTerminal::received, &line, [&fromProgram](const QByteArray& chunk) { fromProgram += chunk.size(); });
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < frames; ++i) {
+        if (toProgram)
+            line.write(SimFrameCodec::encode(record, NodeKeypad));
+        else
+            bus.sendMsg(VantorBusMsg(MsgSetEeprom, static_cast<char>(NodeKeypad), 3, QByteArray(256, char(0x5a))));
+    }
+    qint64 fastestSecond = 0;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            fastestSecond = qMax(fastestSecond, line.bytesPerSecondFromProgram());
+            return toProgram ? atProgram.count() == frames : fromProgram == bytes;
+        },
+        10000));
+    const double lineMs = bytes * 10 * 1000.0 / baud;
+    QVERIFY2(clock.elapsed() >= lineMs * 0.95,
+        qPrintable(QString("%1 ms for %2 ms of line").arg(clock.elapsed()).arg(lineMs)));
+    // What the simulator's status reports: the bytes of its last whole second.
+    if (!toProgram) {
+        QVERIFY2(fastestSecond >= baud / 10 * 8 / 10 && fastestSecond <= baud / 10 * 11 / 10,
+            qPrintable(QString::number(fastestSecond)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSimLine)

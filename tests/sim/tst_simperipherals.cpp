@@ -6,6 +6,7 @@
 #include "vantorbusmsgtype.h"
 
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -62,6 +63,7 @@ private slots:
     void flashTakesSectionsAndAnswersTheirSum_data();
     void flashTakesSectionsAndAnswersTheirSum();
     void keypadAnswersVibration();
+    void resetNodeIsGoneForItsRebootTime();
     void statusTextsCarryTypeCodes_data();
     void statusTextsCarryTypeCodes();
     void resultsFollowThePowerLevel_data();
@@ -152,42 +154,71 @@ void TestSimPeripherals::flashTakesSectionsAndAnswersTheirSum_data()
     QTest::newRow("keypad, two blocks") << int(NodeKeypad) << 2;
 }
 
+// Erasing and programming take the flash's time: the answers never come
+// sooner, and records that come while it erases are lost.
 void TestSimPeripherals::flashTakesSectionsAndAnswersTheirSum()
 {
     QFETCH(int, node);
     QFETCH(int, blocks);
-    SimHarness sim {SimConfig()};
+    SimConfig config;
+    config.eraseMsPerBlock = 50;
+    config.recordProgramUs = 1000;
+    SimHarness sim {config};
     const quint8 id = static_cast<quint8>(node);
     QByteArray erase(10, '\0');
     erase[0] = static_cast<char>(blocks);
 
     // A first, abandoned section must not count towards the next one.
+    QList<VantorBusMsg> abandoned;
     sim.request(id, MsgSetEeprom, 2, erase);
+    QTRY_COMPARE((abandoned += sim.take()).size(), 1);
     sim.request(id, MsgSetEeprom, 3, QByteArray(256, '\x7F'));
-    const QList<VantorBusMsg> erased = sim.request(id, MsgSetEeprom, 2, erase);
-    QCOMPARE(erased.size(), 1);
+    QElapsedTimer erasing;
+    erasing.start();
+    QVERIFY(sim.request(id, MsgSetEeprom, 2, erase).isEmpty());
+    QVERIFY(sim.request(id, MsgSetEeprom, 3, QByteArray(256, '\x7F')).isEmpty());
+    QList<VantorBusMsg> erased;
+    QTRY_COMPARE((erased += sim.take()).size(), 1);
+    QVERIFY(erasing.elapsed() >= blocks * 50);
     QCOMPARE(int(erased.first().GetSubType()), 2);
     QCOMPARE(erased.first().GetSourceId(), id);
 
     quint32 sum = 0;
     const int records = blocks * 256;
-    QList<VantorBusMsg> written;
+    QElapsedTimer programming;
+    programming.start();
     for (int r = 0; r < records; ++r) {
         QByteArray record(256, '\0');
         for (int i = 0; i < record.size(); ++i)
             record[i] = static_cast<char>((r * 7 + i * 13) & 0xFF);
         for (char b : record)
             sum += static_cast<quint8>(b);
-        written = sim.request(id, MsgSetEeprom, 3, record);
-        if (r < records - 1)
-            QVERIFY2(written.isEmpty(), "answered before the last record");
+        QVERIFY2(sim.request(id, MsgSetEeprom, 3, record).isEmpty(), "answered before the last record was programmed");
     }
-    QCOMPARE(written.size(), 1);
+    QList<VantorBusMsg> written;
+    QTRY_COMPARE_WITH_TIMEOUT((written += sim.take()).size(), 1, 5000);
+    QVERIFY(programming.elapsed() >= records);
     QCOMPARE(int(written.first().GetSubType()), 3);
     const QByteArray check = written.first().GetPayload();
     QCOMPARE(check.size(), 4);
     QCOMPARE(at(check, 0) | at(check, 1) << 8 | at(check, 2) << 16 | quint32(at(check, 3)) << 24, sum);
     QVERIFY(sim.request(id, MsgSetEeprom, 3, QByteArray(256, '\1')).isEmpty());
+    QTest::qWait(20);
+    QVERIFY(sim.take().isEmpty());
+}
+
+void TestSimPeripherals::resetNodeIsGoneForItsRebootTime()
+{
+    SimConfig config;
+    config.rebootMs = 300;
+    SimHarness sim {config};
+    QCOMPARE(sim.request(NodeHead, MsgStatusRequest).size(), 1);
+    sim.request(NodeHead, MsgMasterReset, 0, QByteArray(1, '\1'));
+    QElapsedTimer rebooting;
+    rebooting.start();
+    QVERIFY(sim.request(NodeHead, MsgStatusRequest).isEmpty());
+    QTRY_VERIFY(!sim.request(NodeHead, MsgStatusRequest).isEmpty());
+    QVERIFY(rebooting.elapsed() >= 300);
 }
 
 void TestSimPeripherals::keypadAnswersVibration()

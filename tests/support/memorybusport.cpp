@@ -31,6 +31,7 @@ QByteArray MemoryBusPort::readAll()
 qint64 MemoryBusPort::write(const QByteArray& bytes)
 {
     written.append(bytes);
+    emit bytesWritten(bytes.size());
     return bytes.size();
 }
 

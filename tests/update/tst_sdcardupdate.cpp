@@ -64,6 +64,7 @@ private slots:
     void imageIsHandedToTheUpdateScript();
     void failedScriptReportIsFinalPage();
     void cancelOnVersionPageSendsNoFirmware();
+    void fourBlockSectionCompletesAtTheLinesPace();
     void writeAnswerCarriesTheSum_data();
     void writeAnswerCarriesTheSum();
     void simulatorInsertsAnUpdateCard();
@@ -255,9 +256,23 @@ void TestSdCardUpdate::cancelOnVersionPageSendsNoFirmware()
             toHeadOrKeypad << msg.GetMsgType();
     }
     QCOMPARE(toHeadOrKeypad, QList<int>());
-    QCOMPARE(f.requestsOfType(MsgSetPowerLevel).size(), 1);
-    QCOMPARE(f.requestsOfType(MsgSetPowerLevel).first().GetPayload(), QByteArray(1, '\0'));
     QCOMPARE(f.versionFile(), QByteArray("1.0.467\n"));
+}
+
+// The records take about 3 s to go out at 921,600 baud, longer than the
+// no-response time of a write: that time runs from the last record on.
+void TestSdCardUpdate::fourBlockSectionCompletesAtTheLinesPace()
+{
+    UpdateFixture f;
+    f.writeOneSectionPackage("ka", UpdateFixture::section("KEY", 4 * 65536));
+    f.openDialog();
+    QVERIFY(f.passCardPage());
+    f.clickOk();
+    QTRY_COMPARE_WITH_TIMEOUT(f.page(), UpdateFixture::completePage(), kInstallTimeoutMs);
+    QCOMPARE(programmingTrace(f.requests()), (QStringList {eraseOf(71, "0420", "KEY"), "18 to 74"}));
+    QCOMPARE(recordsTo(f.requests(), NodeKeypad).size(), 4 * 256);
+    QCOMPARE(f.instrument().keypad()->sectionsWritten(), 1);
+    QCOMPARE(f.versionFile(), QByteArray("1.4.12\n"));
 }
 
 void TestSdCardUpdate::writeAnswerCarriesTheSum_data()

@@ -1,11 +1,14 @@
 #include "fakestoragespace.h"
 #include "hmacsha1.h"
+#include "powerlevelusersetting.h"
 #include "simflashnode.h"
+#include "simmaster.h"
 #include "siminstrument.h"
 #include "tscsdcardupdatedialog.h"
 #include "updatefixture.h"
 #include "updatepackageheader.h"
 #include "updatepackagewriter.h"
+#include "vantorbus.h"
 #include "vantorbusmsgtype.h"
 
 #include <QElapsedTimer>
@@ -49,12 +52,22 @@ private slots:
     void wrongSumStopsTheTransfer();
     void cardPulledOnTheVersionPageEndsTheUpdate();
     void silentReceiverTimesOut();
+    void receiverFallingSilentTimesOutAfterTheLastRecordLeft();
+    void powerLevelComesBackOnlyWhenNothingWasFlashed_data();
+    void powerLevelComesBackOnlyWhenNothingWasFlashed();
     void unansweredPushTimesOut();
 
 private:
     // Consent, then OK on the version page; every wait is bounded.
     static void startAndAgree(UpdateFixture& f);
+    static int requestsTo(const QList<VantorBusMsg>& requests, quint8 node);
 };
+
+int TestSdCardUpdateErrors::requestsTo(const QList<VantorBusMsg>& requests, quint8 node)
+{
+    return static_cast<int>(std::count_if(
+        requests.begin(), requests.end(), [node](const VantorBusMsg& msg) { return msg.GetDestId() == node; }));
+}
 
 void TestSdCardUpdateErrors::startAndAgree(UpdateFixture& f)
 {
@@ -208,6 +221,70 @@ void TestSdCardUpdateErrors::silentReceiverTimesOut()
     QCOMPARE(f.requestsOfType(MsgMasterReset).size(), 0);
     f.clickOk();
     QCOMPARE(f.dialog()->result(), 1);
+}
+
+void TestSdCardUpdateErrors::receiverFallingSilentTimesOutAfterTheLastRecordLeft()
+{
+    UpdateFixture f;
+    f.writeOneSectionPackage("ka", UpdateFixture::section("KEY", 4 * 65536));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastFrameLeftMs = -1;
+    QObject context;
+    connect(VantorBus::Get(), &VantorBus::allFramesWritten, &context,
+        [&clock, &lastFrameLeftMs] { lastFrameLeftMs = clock.elapsed(); });
+    startAndAgree(f);
+    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Writing KEY"), 10000);
+    const qint64 writingFromMs = clock.elapsed();
+    f.instrument().setSilenced(NodeKeypad, true);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        f.page(), QString("Error: No response from micro controller. Transmission fail. Try again."), 15000);
+    const qint64 errorMs = clock.elapsed();
+    // Every record went out, about 3 s of line, and the time ran from the last.
+    QCOMPARE(requestsTo(f.requestsOfType(MsgSetEeprom), NodeKeypad), 1 + 1024);
+    QVERIFY2(errorMs - writingFromMs >= 4500, qPrintable(QString::number(errorMs - writingFromMs)));
+    QVERIFY2(errorMs - lastFrameLeftMs >= 1900 && errorMs - lastFrameLeftMs <= 3000,
+        qPrintable(QString::number(errorMs - lastFrameLeftMs)));
+}
+
+void TestSdCardUpdateErrors::powerLevelComesBackOnlyWhenNothingWasFlashed_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("cancel on the version page") << "cancel" << true;
+    QTest::newRow("error before the first erase") << "card pulled" << true;
+    QTest::newRow("error after an erase") << "bad sum" << false;
+}
+
+void TestSdCardUpdateErrors::powerLevelComesBackOnlyWhenNothingWasFlashed()
+{
+    QFETCH(QString, ending);
+    QFETCH(bool, restored);
+    UpdateFixture f;
+    const SimMaster* master = f.instrument().master();
+    const quint8 before = master->powerLevel();
+    QVERIFY(before > 0);
+    // The store mirrors the master.
+    PowerLevelUserSetting().SyncWithMasterValue(before);
+    f.instrument().head()->setReportingBadSum(ending == "bad sum");
+    f.writeOneSectionPackage("ha24", UpdateFixture::section("HCC", 12));
+    f.openDialog();
+    QVERIFY(f.passCardPage());
+    QTRY_COMPARE(master->powerLevel(), quint8(0));
+    QCOMPARE(PowerLevelUserSetting().Get(), 0);
+
+    if (ending == "cancel") {
+        f.clickCancel();
+    } else {
+        if (ending == "card pulled")
+            QVERIFY(QDir(f.cardRoot()).removeRecursively());
+        f.clickOk();
+        QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith(ending == "bad sum" ? "Error: Bad checksum" : "File Open Error"),
+            10000);
+    }
+    const quint8 expected = restored ? before : 0;
+    QTRY_COMPARE(master->powerLevel(), expected);
+    QCOMPARE(PowerLevelUserSetting().Get(), expected);
 }
 
 void TestSdCardUpdateErrors::unansweredPushTimesOut()

@@ -2,12 +2,14 @@
 
 #include "busport.h"
 #include "simconfig.h"
+#include "simlinepacer.h"
 #include "vantorbusmsg.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -15,11 +17,14 @@ class SimInstrument;
 class TscSDCardUpdateDialog;
 class UpdatePackageWriter;
 
-// The bus line in memory, with the simulated instrument at its far end.
+// The bus line in memory, with the simulated instrument at its far end. What
+// the program writes drains to the instrument at 921,600 baud, as on the
+// instrument's line; the instrument's few answers arrive at once.
 class SimLoopbackPort : public BusPort
 {
     Q_OBJECT
 public:
+    SimLoopbackPort();
     void attach(SimInstrument* instrument);
 
     bool open(qint32) override { return true; }
@@ -32,8 +37,13 @@ public:
     QString errorString() const override { return QString(); }
 
 private:
+    void drain();
+
     SimInstrument* m_instrument = nullptr;
     QByteArray m_incoming;
+    QByteArray m_outgoing;
+    SimLinePacer m_line;
+    QTimer m_drainTimer;
 };
 
 // A device root with an SD card, the version file and the settings store, the

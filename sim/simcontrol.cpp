@@ -7,6 +7,7 @@
 #include "simpseudoterminal.h"
 #include "simradio.h"
 #include "updatepackagewriter.h"
+#include "updatesignature.h"
 #include "vantorbusmsgtype.h"
 
 #include <QDateTime>
@@ -80,10 +81,17 @@ QByteArray firmwareSection(const QByteArray& header, int dataLength)
 }
 
 // The card's update script stands in for the platform's installer: it
-// accepts the extracted image and reports success.
+// checks the extracted image against the digest the program gives it,
+// accepts it and reports success.
 const char* const kUpdateScript
     = "#!/bin/sh\n"
-      "echo \"installing $(wc -c < \"$(dirname \"$0\")/squash.sqfs\") bytes of file system\"\n"
+      "image=\"${DETECTOR_UI_IMAGE:-$(dirname \"$0\")/squash.sqfs}\"\n"
+      "if [ -n \"$DETECTOR_UI_IMAGE_SHA256\" ] && [ \"$(sha256sum < \"$image\" | cut -d' ' -f1)\" != "
+      "\"$DETECTOR_UI_IMAGE_SHA256\" ]; then\n"
+      "  echo \"the image is not the one the package carried\" >&2\n"
+      "  exit 2\n"
+      "fi\n"
+      "echo \"installing $(wc -c < \"$image\") bytes of file system\"\n"
       "exit 0\n";
 
 bool writeCardFile(const QString& path, const QByteArray& bytes)
@@ -228,7 +236,11 @@ QString SimControl::insertUpdateCard(const QStringList& args)
     }
     QString writeError;
     const QString script = folder + QStringLiteral("/__up__vantor.sh");
-    if (!QDir().mkpath(folder) || !writer.write(folder + QStringLiteral("/qvx_vantor_update.bin"), &writeError)
+    const QByteArray signature = UpdateSignature::make(
+        UpdateSignature::claimsFor(writer.package(), kUpdateScript), SimDeviceRoot::developmentSigningKey(), &writeError);
+    if (signature.isEmpty() || !QDir().mkpath(folder)
+        || !writer.write(folder + QStringLiteral("/qvx_vantor_update.bin"), &writeError)
+        || !writeCardFile(folder + QStringLiteral("/qvx_vantor_update.sig"), signature)
         || !writeCardFile(script, kUpdateScript)
         || !QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return error(QStringLiteral("cannot write the update card in %1 %2").arg(folder, writeError));

@@ -31,6 +31,12 @@ bool writeFile(const QString& path, const QByteArray& contents)
     return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit();
 }
 
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool writeIfMissing(const QString& path, const QByteArray& contents)
 {
     return QFileInfo::exists(path) || writeFile(path, contents);
@@ -58,6 +64,9 @@ bool SimDeviceRoot::prepare(QString* error)
         && writeIfMissing(DevicePaths::systemPartition() + "/version.txt", "1.0.467\n")
         && writeIfMissing(backlight + "bl_power", "0\n") && writeIfMissing(backlight + "brightness", "100\n")
         && writeIfMissing(DevicePaths::pointerCalibration(), kIdentityCalibration)
+        && makeFolders({DevicePaths::onDevice(QStringLiteral("/etc/detector-ui/update-keys"))})
+        && writeFile(DevicePaths::onDevice(QStringLiteral("/etc/detector-ui/update-keys/development.pem")),
+            readFile(QStringLiteral(DETECTOR_DEVELOPMENT_PUBLIC_KEY)))
         && writeFile(DevicePaths::dateProgram(), dateScript(dateRecordPath()))
         && QFile::setPermissions(DevicePaths::dateProgram(),
             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
@@ -126,6 +135,11 @@ QString SimDeviceRoot::cardMountPoint()
     while (path.endsWith(QLatin1Char('/')))
         path.chop(1);
     return path;
+}
+
+QByteArray SimDeviceRoot::developmentSigningKey()
+{
+    return readFile(QStringLiteral(DETECTOR_DEVELOPMENT_KEY));
 }
 
 QString SimDeviceRoot::simulatorFolder()

@@ -21,6 +21,9 @@ public:
     static bool isCardPresent();
     static bool isCardMounted();
 
+    // The build's development key, which signs the simulator's update cards;
+    // its public half is what the prepared root trusts.
+    static QByteArray developmentSigningKey();
     static QString simulatorFolder();
     static QString defaultCardFolder();
     static QString busLogPath();

@@ -85,7 +85,7 @@ void SdCardMonitor::CheckForUpdateFile()
         emit UpdateDetected();
 }
 
-bool SdCardMonitor::RunUpdateScript()
+bool SdCardMonitor::RunUpdateScript(const QString& program, const QProcessEnvironment& environment)
 {
     qDebug() << "RunUpdateScript";
     if (m_updateProcess)
@@ -96,7 +96,9 @@ bool SdCardMonitor::RunUpdateScript()
     connect(m_updateProcess, &QProcess::readyReadStandardOutput, this, &SdCardMonitor::ProcessStdOut);
     connect(m_updateProcess, &QProcess::readyReadStandardError, this, &SdCardMonitor::ProcessStdErr);
     connect(m_updateProcess, &QProcess::errorOccurred, this, &SdCardMonitor::onUpdateProcessError);
-    m_updateProcess->start(GetSdCardRootFolder() + QLatin1String(kUpdateScript), QStringList(), QIODevice::ReadWrite);
+    m_updateProcess->setProcessEnvironment(environment);
+    m_updateProcess->start(program.isEmpty() ? GetSdCardRootFolder() + QLatin1String(kUpdateScript) : program,
+        QStringList(), QIODevice::ReadWrite);
     return true;
 }
 

@@ -29,7 +29,10 @@ public:
 
     void CheckForUpdateFile();
     // False, and nothing started, while a script is still running.
-    bool RunUpdateScript();
+    // Without a program: the card's own script. The update runs its checked
+    // copy instead, with what the script needs to know in its environment.
+    bool RunUpdateScript(const QString& program = QString(),
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 signals:
     void CardEvent();

@@ -7,8 +7,12 @@
 #include "sdcardmonitor.h"
 #include "seteeprommsgreq.h"
 #include "setflashmsgreq.h"
+#include "sha256digest.h"
 #include "storagespace.h"
+#include "updatesignature.h"
 #include "updatepackagereader.h"
+#include "updatestaging.h"
+#include "updatetrust.h"
 #include "vantorbus.h"
 #include "vantorbusmsgtype.h"
 #include "versioninfo.h"
@@ -26,7 +30,13 @@
 
 namespace {
 const char* const kPackageName = "qvx_vantor_update.bin";
+const char* const kSignatureName = "qvx_vantor_update.sig";
+const char* const kScriptName = "__up__vantor.sh";
 const char* const kImageName = "squash.sqfs";
+// Far above any real package, script or signature: a device or a file that
+// never ends is refused instead of filling the internal storage.
+constexpr qint64 kMaxPackageSize = 1LL << 30;
+constexpr qint64 kMaxScriptSize = 1 << 20;
 constexpr qint64 kMinimumFreeBytes = 99999999;
 constexpr int kImageChunkSize = 1024;
 constexpr int kVersionTextSize = 9;
@@ -47,17 +57,32 @@ QString packagePath()
     return SdCardMonitor::GetSdCardRootFolder() + QLatin1String(kPackageName);
 }
 
+bool isOnCard(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 QString versionFilePath()
 {
     return DevicePaths::systemPartition() + QStringLiteral("/version.txt");
 }
 
-QString readInstalledVersion(FILE* file)
+QString onCard(const char* name)
 {
-    char text[kVersionTextSize + 1] = {};
-    if (!std::fgets(text, sizeof text, file))
-        return QString();
-    return QString::fromLatin1(text);
+    return SdCardMonitor::GetSdCardRootFolder() + QLatin1String(name);
+}
+
+// The installed version: the version file's first line, at most 9 characters.
+bool readInstalledVersion(QString* text)
+{
+    FILE* file = std::fopen(QFile::encodeName(versionFilePath()).constData(), "r");
+    if (!file)
+        return false;
+    char line[kVersionTextSize + 1] = {};
+    *text = std::fgets(line, sizeof line, file) ? QString::fromLatin1(line) : QString();
+    std::fclose(file);
+    return true;
 }
 } // namespace
 
@@ -184,29 +209,95 @@ void SDCardUpdate::checkHash()
     PowerLevelUserSetting power;
     m_powerLevelBefore = power.Get();
     power.Set(0);
-    if (!openPackage()) {
+    // Every later read comes from the copy that was checked, never from the card.
+    const auto keepGoing = [this] { return !stopRequested(); };
+    m_packageSha256 = UpdateStaging::copy(packagePath(), QLatin1String(kPackageName), kMaxPackageSize, keepGoing);
+    if (m_packageSha256.isEmpty() && isOnCard(packagePath())) {
+        qDebug() << "Update package refused: not a plain file of a sane size.";
+        fail(NotAPlainFile);
+        return;
+    }
+    if (m_packageSha256.isEmpty() || !openPackage()) {
         qDebug() << "File Error.";
         fail(1);
         return;
     }
-    if (!UpdatePackageReader(m_package).checkDigest(UpdatePackageHeader::hashKey())) {
+    UpdatePackageReader reader(m_package);
+    UpdatePackageHeader header;
+    if (!reader.checkDigest(UpdatePackageHeader::hashKey()) || !reader.readHeader(&header)) {
         qDebug() << "Hash doesn't match.";
         fail(2);
+        return;
+    }
+    const int refusal = refusalOf(header);
+    if (refusal != 0) {
+        fail(refusal);
         return;
     }
     m_state = VersionStep;
 }
 
+// Nothing from the card is installed, flashed or run unless the maker signed
+// exactly these bytes for this unit.
+int SDCardUpdate::refusalOf(const UpdatePackageHeader& header)
+{
+    const auto keepGoing = [this] { return !stopRequested(); };
+    UpdateTrust::Facts facts;
+    facts.packageSha256 = m_packageSha256;
+    facts.hasImage = header.hasImage();
+    facts.version = header.versionText().trimmed();
+    QString installed;
+    readInstalledVersion(&installed);
+    facts.installedVersion = installed.trimmed();
+    facts.band900 = isBand900();
+    if (facts.hasImage) {
+        facts.scriptSha256
+            = UpdateStaging::copy(onCard(kScriptName), QLatin1String(kScriptName), kMaxScriptSize, keepGoing);
+        QFile::setPermissions(scriptToRun(), QFile::ReadOwner | QFile::ExeOwner);
+    }
+    QByteArray signature;
+    if (!UpdateStaging::copy(onCard(kSignatureName), QLatin1String(kSignatureName), UpdateSignature::kMaxFileSize,
+            keepGoing)
+             .isEmpty()) {
+        QFile staged(UpdateStaging::path(QLatin1String(kSignatureName)));
+        if (staged.open(QIODevice::ReadOnly))
+            signature = staged.readAll();
+    }
+    const UpdateTrust trust(DevicePaths::onDevice(QStringLiteral("/etc/detector-ui/update-keys")),
+        UpdateTrust::unsignedAllowedBy(DevicePaths::onDevice(QStringLiteral("/etc/default/detector-ui"))));
+    switch (trust.judge(signature, facts)) {
+    case UpdateTrust::Trusted:
+        return 0;
+    case UpdateTrust::UnsignedAllowed:
+        qDebug() << "Unsigned update package: this unit allows them.";
+        m_unsigned = true;
+        return 0;
+    case UpdateTrust::OtherBand:
+        qDebug() << "Update package refused: for the other band.";
+        return OtherBand;
+    case UpdateTrust::Older:
+        qDebug() << "Update package refused: older than the installed software.";
+        return OlderVersion;
+    case UpdateTrust::NotSigned:
+        break;
+    }
+    qDebug() << "Update package refused: no valid signature.";
+    return NotSigned;
+}
+
+bool SDCardUpdate::isBand900()
+{
+    return (AdminOptionsSettings().Get() & AdminOptionsSettings::Head900MHz) != 0;
+}
+
 void SDCardUpdate::readVersions()
 {
-    FILE* versionFile = std::fopen(QFile::encodeName(versionFilePath()).constData(), "r");
-    if (!versionFile) {
+    QString installed;
+    if (!readInstalledVersion(&installed)) {
         qDebug() << "Version File Open Error";
         fail(1);
         return;
     }
-    const QString installed = readInstalledVersion(versionFile);
-    std::fclose(versionFile);
     UpdatePackageHeader header;
     if (!UpdatePackageReader(m_package).readHeader(&header)) {
         fail(2);
@@ -242,7 +333,7 @@ void SDCardUpdate::extractImage()
         fail(2);
         return;
     }
-    const QString imagePath = SdCardMonitor::GetSdCardRootFolder() + QLatin1String(kImageName);
+    const QString imagePath = onCard(kImageName);
     if (QFile::exists(imagePath) && QFile::remove(imagePath))
         qDebug() << "old squash file removed.";
     FILE* image = std::fopen(QFile::encodeName(imagePath).constData(), "wb");
@@ -252,6 +343,7 @@ void SDCardUpdate::extractImage()
         return;
     }
     emit SDspaceOK();
+    Sha256Digest digest;
     char chunk[kImageChunkSize];
     int error = 0;
     for (qint64 left = length; left > 0 && error == 0 && !stopRequested();) {
@@ -260,6 +352,7 @@ void SDCardUpdate::extractImage()
             error = 2;
         else if (std::fwrite(chunk, 1, static_cast<size_t>(count), image) != static_cast<size_t>(count))
             error = 1;
+        digest.add(chunk, count);
         left -= count;
     }
     if (std::fclose(image) != 0 && error == 0)
@@ -274,6 +367,7 @@ void SDCardUpdate::extractImage()
     }
     if (stopRequested())
         return;
+    m_imageSha256 = digest.result();
     m_state = AwaitingScript;
     emit installFS();
 }
@@ -284,8 +378,7 @@ void SDCardUpdate::readManifest()
         m_state = Completion;
         return;
     }
-    const bool band900 = (AdminOptionsSettings().Get() & AdminOptionsSettings::Head900MHz) != 0;
-    if (!UpdatePackageReader(m_package).readManifest(band900, &m_sections, &m_dataBase)) {
+    if (!UpdatePackageReader(m_package).readManifest(isBand900(), &m_sections, &m_dataBase)) {
         fail(2);
         return;
     }
@@ -312,7 +405,7 @@ void SDCardUpdate::eraseCurrentSection()
         fail(2);
         return;
     }
-    waitFor(ErasePending);
+    waitFor(ErasePending, kind.receiver);
     m_eraseSent = true;
     VantorBus::Get()->sendMsg(SetEepromMsgReq::erase(kind.receiver, section.dataLength(), section.targetCode, header));
     armNoResponseTimer(ErasePending, kEraseTimeoutMs);
@@ -329,7 +422,7 @@ void SDCardUpdate::writeCurrentSection()
         fail(2);
         return;
     }
-    waitFor(WritePending);
+    waitFor(WritePending, kind.receiver);
     QByteArray record(UpdateSection::kRecordSize, '\0');
     qint64 dataLeft = section.dataLength();
     for (qint64 i = 0; i < section.recordCount(); ++i) {
@@ -380,7 +473,7 @@ void SDCardUpdate::pushBatteryBoardImage()
         return;
     }
     emit pushBBM();
-    waitFor(BatteryBoardPending);
+    waitFor(BatteryBoardPending, NodeMaster);
     VantorBus::Get()->sendMsg(SetFlashMsgReq(SetFlashMsgReq::BatteryBoardImage));
     armNoResponseTimer(BatteryBoardPending, kPushTimeoutMs);
 }
@@ -392,7 +485,7 @@ void SDCardUpdate::pushHeadDisplayImage()
         return;
     }
     emit pushHDC();
-    waitFor(HeadDisplayPending);
+    waitFor(HeadDisplayPending, NodeMaster);
     VantorBus::Get()->sendMsg(SetFlashMsgReq(SetFlashMsgReq::HeadDisplayImage));
     armNoResponseTimer(HeadDisplayPending, kPushTimeoutMs);
 }
@@ -506,8 +599,9 @@ void SDCardUpdate::restorePowerLevel()
 
 // The pending step and the waiting state are set before the request goes out,
 // so that its answer can never be overwritten by the loop.
-void SDCardUpdate::waitFor(Pending pending)
+void SDCardUpdate::waitFor(Pending pending, int node)
 {
+    m_awaitedNode = node;
     m_pending = pending;
     m_state = WaitingForNode;
 }
@@ -549,6 +643,21 @@ bool SDCardUpdate::waitForLine() const
     return !stopRequested();
 }
 
+QString SDCardUpdate::scriptToRun() const
+{
+    return UpdateStaging::path(QLatin1String(kScriptName));
+}
+
+// The script installs the image the update extracted from the checked
+// package; it can check what it installs against the digest.
+QProcessEnvironment SDCardUpdate::scriptEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DETECTOR_UI_IMAGE"), onCard(kImageName));
+    environment.insert(QStringLiteral("DETECTOR_UI_IMAGE_SHA256"), QString::fromLatin1(m_imageSha256.toHex()));
+    return environment;
+}
+
 bool SDCardUpdate::isAwaiting(Pending pending) const
 {
     return m_state == WaitingForNode && m_pending == pending;
@@ -556,7 +665,7 @@ bool SDCardUpdate::isAwaiting(Pending pending) const
 
 bool SDCardUpdate::openPackage()
 {
-    m_package = std::fopen(QFile::encodeName(packagePath()).constData(), "rb");
+    m_package = std::fopen(QFile::encodeName(UpdateStaging::path(QLatin1String(kPackageName))).constData(), "rb");
     m_packageOpen = m_package != nullptr;
     return m_packageOpen;
 }

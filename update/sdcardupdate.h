@@ -3,6 +3,7 @@
 #include "updateplan.h"
 #include "updatesectiontable.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QThread>
 #include <QVector>
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 class QTimer;
+class UpdatePackageHeader;
 class VantorBusMsg;
 
 // Installs the update package on the SD card: checks its keyed hash, shows
@@ -26,8 +28,21 @@ public:
     explicit SDCardUpdate(QObject* parent = nullptr);
     ~SDCardUpdate() override;
 
+    // Error codes beside the ones the dialog has always shown: a package
+    // refused before anything was erased, written or run.
+    enum Refusal { NotSigned = 6, OtherBand = 7, OlderVersion = 8, NotAPlainFile = 9 };
+
     // Ends the loop at its next turn and waits for it.
     void stop();
+
+    // The checked copy of the card's update script, and what it needs to know
+    // of the image it installs; valid once installFS() was emitted.
+    QString scriptToRun() const;
+    QProcessEnvironment scriptEnvironment() const;
+    // The package carries no signature and the unit allows that (development units).
+    bool isUnsigned() const { return m_unsigned; }
+    // The node whose erase, write or push answer is awaited; 0 when none.
+    int awaitedNode() const { return m_awaitedNode; }
 
 signals:
     void versionID(QString current, QString update);
@@ -84,6 +99,8 @@ private:
 
     void runStep(State state);
     void checkHash();
+    int refusalOf(const UpdatePackageHeader& header);
+    static bool isBand900();
     void readVersions();
     void checkSpace();
     void extractImage();
@@ -98,7 +115,7 @@ private:
     void complete();
 
     void fail(int code);
-    void waitFor(Pending pending);
+    void waitFor(Pending pending, int node);
     void armNoResponseTimer(Pending pending, int timeoutMs);
     bool isAwaiting(Pending pending) const;
     bool openPackage();
@@ -118,6 +135,10 @@ private:
     // The power level before the update quietened the transmitter; -1 once given back.
     std::atomic<int> m_powerLevelBefore {-1};
     std::atomic<bool> m_eraseSent {false};
+    std::atomic<bool> m_unsigned {false};
+    std::atomic<int> m_awaitedNode {0};
+    QByteArray m_packageSha256;
+    QByteArray m_imageSha256;
     FILE* m_package = nullptr;
     QString m_newVersion;
     bool m_hasImage = false;

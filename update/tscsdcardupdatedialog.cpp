@@ -27,6 +27,14 @@ QString errorText(int code)
         return QStringLiteral("Error: No response from micro controller. Transmission fail. Try again.");
     case 5:
         return QStringLiteral("Error: Bad checksum. Transmission fail. Try again.");
+    case SDCardUpdate::NotSigned:
+        return QStringLiteral("Update refused: the package is not signed by the maker. Nothing was changed.");
+    case SDCardUpdate::OtherBand:
+        return QStringLiteral("Update refused: the package is for the other frequency band. Nothing was changed.");
+    case SDCardUpdate::OlderVersion:
+        return QStringLiteral("Update refused: the package is older than the installed software. Nothing was changed.");
+    case SDCardUpdate::NotAPlainFile:
+        return QStringLiteral("Update refused: the update file on the card is not a plain file. Nothing was changed.");
     default:
         return QStringLiteral("Unexpected Error. Please try again.");
     }
@@ -121,8 +129,13 @@ void TscSDCardUpdateDialog::PushingLED()
 
 void TscSDCardUpdateDialog::DisplayVersion(QString current, QString update)
 {
+    // A development unit may take unsigned packages, and says so.
+    const QString unsignedNote = m_worker->isUnsigned()
+        ? QStringLiteral("\n\nThis package is not signed; this unit accepts unsigned packages.")
+        : QString();
     showPage(QStringLiteral("Here's the version info. \n\nCurrent version: ") + current
-            + QStringLiteral("\nUpdate version: ") + update + QStringLiteral("\n\nDo you wish to continue?"),
+            + QStringLiteral("\nUpdate version: ") + update + unsignedNote
+            + QStringLiteral("\n\nDo you wish to continue?"),
         true, true);
     ui->progressBar->setValue(5);
     m_stage = VersionsShown;
@@ -148,7 +161,7 @@ void TscSDCardUpdateDialog::SquashUpdate()
     ui->progressBar->setValue(15);
     m_progress = 25;
     // The engine waits for the script's outcome; a script that cannot run must not leave it waiting.
-    if (!SdCardMonitor::Get()->RunUpdateScript()) {
+    if (!SdCardMonitor::Get()->RunUpdateScript(m_worker->scriptToRun(), m_worker->scriptEnvironment())) {
         lock.unlock();
         ErrorHandler(kScriptNotStarted);
     }
@@ -168,8 +181,11 @@ void TscSDCardUpdateDialog::DisplayWrite(QString name)
     advanceProgress();
 }
 
+// Only the node that was sent the request can confirm it.
 void TscSDCardUpdateDialog::onNewRawMsg(const VantorBusMsg& msg)
 {
+    if (msg.GetSourceId() != m_worker->awaitedNode())
+        return;
     switch (msg.GetMsgType()) {
     case MsgSetLEDFlash:
         emit LedPushComplete();

@@ -3,6 +3,8 @@
 #include "hmacsha1.h"
 #include "updatemanifest.h"
 
+#include <openssl/crypto.h>
+
 #include <memory>
 
 namespace {
@@ -53,7 +55,9 @@ bool UpdatePackageReader::checkDigest(const QByteArray& key)
     if (!seek(0) || !read(stored.data(), stored.size()))
         return false;
     const QByteArray computed = HmacSha1::Generate(m_stream, key);
-    return !computed.isEmpty() && computed == stored.mid(UpdatePackageHeader::kDigestOffset);
+    const QByteArray expected = stored.mid(UpdatePackageHeader::kDigestOffset);
+    return computed.size() == expected.size()
+        && CRYPTO_memcmp(computed.constData(), expected.constData(), static_cast<size_t>(computed.size())) == 0;
 }
 
 bool UpdatePackageReader::readHeader(UpdatePackageHeader* header)

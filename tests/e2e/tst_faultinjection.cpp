@@ -275,12 +275,11 @@ void TestFaultInjection::cardPulledDuringAnUpdateEndsInAnErrorPage()
     QVERIFY(InstrumentRun::waitFor([&] { return requestsFor(run, 120) >= 1; }, 15000));
     QVERIFY(run.command("card update").startsWith("ok"));
 
-    // Pulled while the firmware goes out.
+    // Pulled while the firmware goes out (the head's records take over a second of line).
     QVERIFY2(InstrumentRun::waitFor(
                  [&] {
                      const QString output = run.programOutput();
-                     return output.contains("e2e: update page Erasing") || output.contains("e2e: update page Writing")
-                         || output.contains("e2e: update page Rebooting");
+                     return output.contains("e2e: update page Erasing") || output.contains("e2e: update page Writing");
                  },
                  20000),
         qPrintable(run.programOutput()));

@@ -202,8 +202,9 @@ void TestSdCardUpdate::imageIsHandedToTheUpdateScript()
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.write("an older image");
     stale.close();
-    // The script keeps what it was given to install.
-    f.writeScript("cd \"$(dirname \"$0\")\" && cp squash.sqfs installed.sqfs\n");
+    // The script keeps what it was given to install, once it is what the package carried.
+    f.writeScript("[ \"$(sha256sum < \"$DETECTOR_UI_IMAGE\" | cut -d' ' -f1)\" = \"$DETECTOR_UI_IMAGE_SHA256\" ] && "
+                  "cp \"$DETECTOR_UI_IMAGE\" \"$(dirname \"$DETECTOR_UI_IMAGE\")/installed.sqfs\"\n");
 
     f.openDialog();
     QVERIFY(f.passCardPage());

@@ -51,6 +51,7 @@ private slots:
     void spaceCheck();
     void wrongSumStopsTheTransfer();
     void cardPulledOnTheVersionPageEndsTheUpdate();
+    void cardPulledAfterTheLastImageLetsTheUpdateFinish();
     void silentReceiverTimesOut();
     void receiverFallingSilentTimesOutAfterTheLastRecordLeft();
     void powerLevelComesBackOnlyWhenNothingWasFlashed_data();
@@ -136,6 +137,8 @@ void TestSdCardUpdateErrors::inconsistentPackageEndsBeforeAnyErase()
         return;
     }
     f.writePackage(package);
+    // Signed as the maker would: what is wrong is the package's own structure.
+    f.writeScript("exit 0\n");
     startAndAgree(f);
     QTRY_COMPARE_WITH_TIMEOUT(f.page(), kInvalidFile, 5000);
     QCOMPARE(f.requestsOfType(MsgSetEeprom).size(), 0);
@@ -160,7 +163,7 @@ void TestSdCardUpdateErrors::spaceCheck()
     FakeStorageSpace::freeBytes = freeBytes;
     UpdateFixture f;
     UpdatePackageWriter writer;
-    writer.setVersion(1, 0, 1);
+    writer.setVersion(1, 1, 0);
     f.writePackage(writer.package());
     startAndAgree(f);
     QTRY_COMPARE_WITH_TIMEOUT(f.page(), page, 5000);
@@ -200,6 +203,17 @@ void TestSdCardUpdateErrors::cardPulledOnTheVersionPageEndsTheUpdate()
     QCOMPARE(f.requestsOfType(MsgSetEeprom).size(), 0);
     QCOMPARE(f.versionFile(), QByteArray("1.0.467\n"));
     QVERIFY(f.isOkShown());
+}
+
+void TestSdCardUpdateErrors::cardPulledAfterTheLastImageLetsTheUpdateFinish()
+{
+    UpdateFixture f;
+    f.writeOneSectionPackage("ha24", UpdateFixture::section("HCC", 12));
+    startAndAgree(f);
+    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Rebooting the head."), 10000);
+    QVERIFY(QDir(f.cardRoot()).removeRecursively());
+    QTRY_COMPARE_WITH_TIMEOUT(f.page(), UpdateFixture::completePage(), 25000);
+    QCOMPARE(f.versionFile(), QByteArray("1.4.12\n"));
 }
 
 void TestSdCardUpdateErrors::silentReceiverTimesOut()

@@ -5,6 +5,7 @@
 #include "tscsdcardupdatedialog.h"
 #include "updatepackagewriter.h"
 #include "updateplan.h"
+#include "updatesignature.h"
 #include "vantorbus.h"
 #include "versioninfo.h"
 
@@ -33,6 +34,12 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 } // namespace
 
@@ -103,6 +110,8 @@ UpdateFixture::UpdateFixture(const SimConfig& config)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, DevicePaths::settingsPath());
     QDir().mkpath(cardRoot());
     writeFile(DevicePaths::systemPartition() + "/version.txt", "1.0.467\n");
+    writeFile(DevicePaths::onDevice("/etc/detector-ui/update-keys/development.pem"),
+        readFile(DETECTOR_DEVELOPMENT_PUBLIC_KEY));
     m_instrument = std::make_unique<SimInstrument>(config);
     QObject::connect(m_instrument.get(), &SimInstrument::frameReceived, m_instrument.get(),
         [this](const QByteArray& frame) { m_requests.append(VantorBusMsg(frame)); });
@@ -154,8 +163,20 @@ QByteArray UpdateFixture::versionFile() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void UpdateFixture::signCard() const
+{
+    QString error;
+    const QByteArray signature
+        = UpdateSignature::make(UpdateSignature::claimsFor(readFile(cardRoot() + "qvx_vantor_update.bin"),
+                                    readFile(cardRoot() + "__up__vantor.sh")),
+            readFile(DETECTOR_DEVELOPMENT_KEY), &error);
+    QVERIFY2(!signature.isEmpty(), qPrintable(error));
+    QVERIFY(writeFile(cardRoot() + "qvx_vantor_update.sig", signature));
+}
+
 TscSDCardUpdateDialog* UpdateFixture::openDialog()
 {
+    signCard();
     // The collector hears this instrument's status texts before the dialog reads them.
     VersionInfo* versions = VersionInfo::Get();
     m_requests.clear();

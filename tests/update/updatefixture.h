@@ -64,7 +64,11 @@ public:
     void setBand900(bool band900) const;
     QByteArray versionFile() const;
 
-    // Opens the dialog once the version collector knows the nodes' type codes.
+    // Signs what is on the card (package, and script when the package
+    // carries an image) with the development key the unit trusts.
+    void signCard() const;
+    // Signs the card, then opens the dialog once the version collector knows
+    // the nodes' type codes.
     TscSDCardUpdateDialog* openDialog();
     TscSDCardUpdateDialog* dialog() const { return m_dialog.get(); }
     void clickOk() const;

@@ -2,10 +2,12 @@
 #include "seteeprommsgreq.h"
 #include "updatepackagewriter.h"
 #include "updatesectiontable.h"
+#include "updatesignature.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -24,9 +26,14 @@ const char* const kDescription = "Writes an SD-card update package (qvx_vantor_u
                                  "  master                  master (MST)\n"
                                  "  OR2BA OR2HA             battery board (BBM), head display (HDC)\n"
                                  "\n"
-                                 "Example:\n"
+                                 "With --sign, the signature file qvx_vantor_update.sig is written beside\n"
+                                 "the package: the unit installs nothing without a valid one. A package\n"
+                                 "with an image also needs --script, the update script that goes beside it.\n"
+                                 "\n"
+                                 "Examples:\n"
+                                 "  make_update_package --make-key release    (writes release.key, release.pem)\n"
                                  "  make_update_package --version 1.4.12 --section ha24=head.bin \\\n"
-                                 "      --section ka=keypad.bin -o /media/card/qvx_vantor_update.bin";
+                                 "      --section ka=keypad.bin --sign release.key -o /media/card/qvx_vantor_update.bin";
 
 int failWith(const QString& message)
 {
@@ -43,6 +50,49 @@ bool readFile(const QString& path, QByteArray* bytes, QString* error)
     }
     *bytes = file.readAll();
     return true;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+int makeKeyPair(const QString& prefix)
+{
+    QByteArray privateKey;
+    QByteArray publicKey;
+    QString error;
+    if (!UpdateSignature::makeKeyPair(&privateKey, &publicKey))
+        return failWith(QStringLiteral("cannot make a key pair"));
+    if (!writeFile(prefix + QStringLiteral(".key"), privateKey, &error)
+        || !QFile::setPermissions(prefix + QStringLiteral(".key"), QFile::ReadOwner | QFile::WriteOwner)
+        || !writeFile(prefix + QStringLiteral(".pem"), publicKey, &error))
+        return failWith(error.isEmpty() ? QStringLiteral("cannot protect %1.key").arg(prefix) : error);
+    return 0;
+}
+
+// Band and downgrade claims: both bands unless one is named.
+bool signPackage(const QCommandLineParser& parser, const UpdatePackageWriter& writer, QString* error)
+{
+    QByteArray key;
+    QByteArray script;
+    if (!readFile(parser.value(QStringLiteral("sign")), &key, error)
+        || (parser.isSet(QStringLiteral("script")) && !readFile(parser.value(QStringLiteral("script")), &script, error)))
+        return false;
+    UpdateSignature::Claims claims = UpdateSignature::claimsFor(writer.package(), script);
+    const QString band = parser.value(QStringLiteral("band"));
+    claims.band2400 = band != QLatin1String("900");
+    claims.band900 = band != QLatin1String("2400");
+    claims.downgrade = parser.isSet(QStringLiteral("downgrade"));
+    const QByteArray signature = UpdateSignature::make(claims, key, error);
+    const QString path = QFileInfo(parser.value(QStringLiteral("output"))).absolutePath()
+        + QStringLiteral("/qvx_vantor_update.sig");
+    return !signature.isEmpty() && writeFile(path, signature, error);
 }
 
 bool knownMember(const QString& member)
@@ -68,8 +118,19 @@ int main(int argc, char* argv[])
         QStringLiteral("Write a manifest (\"{}\") even without sections: the head is still rebooted."));
     const QCommandLineOption output(
         QStringList {QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("Package file to write."), "file");
-    parser.addOptions({version, image, section, manifest, output});
+    const QCommandLineOption sign(QStringLiteral("sign"), QStringLiteral("Sign with this Ed25519 private key."), "key");
+    const QCommandLineOption script(
+        QStringLiteral("script"), QStringLiteral("The update script that installs the image (signed too)."), "file");
+    const QCommandLineOption band(
+        QStringLiteral("band"), QStringLiteral("Signed for 2400, 900 or both (default)."), "band", "both");
+    const QCommandLineOption downgrade(
+        QStringLiteral("downgrade"), QStringLiteral("Signed to replace a newer installed version too."));
+    const QCommandLineOption makeKey(
+        QStringLiteral("make-key"), QStringLiteral("Make a key pair: <prefix>.key and <prefix>.pem."), "prefix");
+    parser.addOptions({version, image, section, manifest, output, sign, script, band, downgrade, makeKey});
     parser.process(app);
+    if (parser.isSet(makeKey))
+        return makeKeyPair(parser.value(makeKey));
 
     const QRegularExpressionMatch versionMatch
         = QRegularExpression(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$")).match(parser.value(version));
@@ -111,5 +172,9 @@ int main(int argc, char* argv[])
     }
     if (!writer.write(parser.value(output), &error))
         return failWith(QStringLiteral("cannot write %1: %2").arg(parser.value(output), error));
+    if (parser.isSet(image) && parser.isSet(sign) && !parser.isSet(script))
+        return failWith(QStringLiteral("a package with an image needs --script to be signed"));
+    if (parser.isSet(sign) && !signPackage(parser, writer, &error))
+        return failWith(error);
     return 0;
 }

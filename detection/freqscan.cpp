@@ -11,6 +11,7 @@
 #include <qwt_column_symbol.h>
 #include <qwt_picker_machine.h>
 #include <qwt_plot_canvas.h>
+#include <qwt_plot_layout.h>
 #include <qwt_plot_marker.h>
 #include <qwt_plot_multi_barchart.h>
 #include <qwt_plot_picker.h>
@@ -19,7 +20,6 @@
 #include <QPalette>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 constexpr int kThinMarkerWidth = 2;
@@ -49,6 +49,8 @@ FreqScan::FreqScan(const QColor& colour, HarmonicData harmonic, QWidget* parent)
     chartFont.setItalic(true);
     setFont(chartFont);
     setAutoReplot(false);
+    // No margin inside the canvas: the bins reach its edges, below the range labels.
+    plotLayout()->setCanvasMargin(0);
 
     createBarChart(colour);
     createMarker();
@@ -70,13 +72,17 @@ int FreqScan::markerPenWidth(int chartWidth, quint8 binCount, bool thinMarker)
 
 void FreqScan::onSelected(const QPointF& point)
 {
-    const std::optional<double> x = m_model.touchedPosition(point.x());
-    if (!x)
+    selectAt(point.x());
+}
+
+void FreqScan::selectAt(double x)
+{
+    const std::optional<int> bin = m_model.touchedBin(x);
+    if (!bin)
         return;
-    const int bin = static_cast<int>(*x);
-    emit setMarkerPosition(bin);
-    emit setFreqValue(m_model.frequencyOfBin(bin));
-    placeMarker(*x);
+    emit setMarkerPosition(*bin);
+    emit setFreqValue(m_model.frequencyOfBin(*bin));
+    placeMarker(*bin);
     replot();
 }
 
@@ -122,8 +128,7 @@ bool FreqScan::eventFilter(QObject* watched, QEvent* event)
         m_peerMoved = false;
         return false;
     }
-    const double x = invTransform(xBottom, static_cast<QMouseEvent*>(event)->pos().x());
-    onSelected(QPointF(std::trunc(x), 0.0));
+    selectAt(invTransform(xBottom, static_cast<QMouseEvent*>(event)->pos().x()));
     return true;
 }
 
@@ -176,8 +181,10 @@ void FreqScan::takeZone(const GetZoneMsgResp& zone)
 
 void FreqScan::apply(const FreqScanModel::Reaction& reaction)
 {
-    if (reaction.rangeChanged)
+    if (reaction.rangeChanged) {
+        fitScaleToBins();
         emit newFreqRange(m_model.base(), m_model.binCount());
+    }
     if (reaction.markerBin)
         emit setMarkerPosition(*reaction.markerBin);
     if (reaction.announcedFrequency)
@@ -188,6 +195,16 @@ void FreqScan::apply(const FreqScanModel::Reaction& reaction)
         placeMarker(*bin);
     if (reaction.markerBin || reaction.barsChanged || reaction.quietMarkerBin)
         replot();
+}
+
+void FreqScan::fitScaleToBins()
+{
+    // Bin i is the bar centred on i: the first and last bins meet the canvas
+    // edges, under the start and end labels, whatever bars the radio sends.
+    if (m_model.binCount() == 0)
+        setAxisAutoScale(xBottom);
+    else
+        setAxisScale(xBottom, -0.5, m_model.binCount() - 0.5);
 }
 
 void FreqScan::showBars()

@@ -48,7 +48,9 @@ private:
     void createMarker();
     void createPicker();
     void takeZone(const GetZoneMsgResp& zone);
+    void selectAt(double x);
     void apply(const FreqScanModel::Reaction& reaction);
+    void fitScaleToBins();
     void showBars();
     void placeMarker(double x);
 

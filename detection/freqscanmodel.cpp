@@ -7,6 +7,7 @@
 #include "vantorgetambientresponsemsg.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr double kBarScale = 12.0;
@@ -32,6 +33,8 @@ FreqScanModel::Reaction FreqScanModel::takeRange(const GetFreqRangeMsgResp& msg)
 {
     Reaction reaction = takeRangeFields(msg.lowestFrequency(), msg.highestFrequency(),
                                         msg.histogramFirstChannel(), msg.histogramChannelCount());
+    if (!frequencyKnown())
+        return reaction;
     if (outsideRange() || m_step == 0)
         resetToStart(reaction);
     else if (m_base != 0)
@@ -45,6 +48,8 @@ FreqScanModel::Reaction FreqScanModel::takeZone(const GetZoneMsgResp& msg)
                                         msg.histogramFirstChannel(), msg.histogramChannelCount());
     m_step = msg.frequencyStep();
     m_locked = m_startFrequency == m_endFrequency;
+    if (!frequencyKnown())
+        return reaction;
     if (outsideRange() || m_base == 0)
         resetToStart(reaction);
     else
@@ -93,11 +98,16 @@ FreqScanModel::Reaction FreqScanModel::takeAmbient(const VantorGetAmbientRespons
     return reaction;
 }
 
-std::optional<double> FreqScanModel::touchedPosition(double x) const
+std::optional<int> FreqScanModel::touchedBin(double x) const
 {
     if (m_locked || m_binCount == 0)
         return std::nullopt;
-    return qBound(0.0, x, m_binCount - 1.0);
+    // Outside the start and end the frequency chosen is the nearest end's,
+    // so the marker goes to that end's bin.
+    const int first = std::max(0, m_startIndex);
+    const int last = std::max(first, std::min(m_binCount - 1, m_endIndex));
+    const double nearest = std::floor(qBound(-1.0, x, double(m_binCount)) + 0.5);
+    return qBound(first, static_cast<int>(nearest), last);
 }
 
 quint8 FreqScanModel::floorLevel(const QVector<quint8>& levels)

@@ -46,9 +46,10 @@ public:
     Reaction followSystemData(const GetSystemDataMsgResp& msg);
     Reaction takeAmbient(const VantorGetAmbientResponseMsg& msg);
 
-    // The bar position a touch at `x` selects, or none when the frequency is
-    // fixed or no range is known yet.
-    std::optional<double> touchedPosition(double x) const;
+    // The bin under a touch at `x` (bins centred on whole numbers), kept to
+    // the selectable bins, or none when the frequency is fixed or no range is
+    // known yet.
+    std::optional<int> touchedBin(double x) const;
     quint32 frequencyOfBin(int bin) const { return m_base * kHzPerBin + static_cast<quint32>(bin) * kHzPerBin; }
     // Unsigned: a frequency below the first bin gives a bin far off the chart.
     int binOf(quint32 hertz) const { return static_cast<int>((hertz - m_base * kHzPerBin) / kHzPerBin); }
@@ -80,6 +81,9 @@ public:
 
 private:
     Reaction takeRangeFields(quint32 start, quint32 end, quint16 base, quint8 binCount);
+    // 0 until the master has said which frequency it transmits on: a range
+    // must not turn that into one of its own and announce it.
+    bool frequencyKnown() const { return m_currentFrequency != 0; }
     bool outsideRange() const;
     void resetToStart(Reaction& reaction);
     void followCurrentFrequency(Reaction& reaction) const;

@@ -89,10 +89,15 @@ void FrequencyHistogram::on_btnTx1_clicked()
 
 void FrequencyHistogram::updateFreqText2(quint32 hertz)
 {
+    // 0 is a frequency not known yet: nothing to show, store or send.
+    if (hertz == 0)
+        return;
     const FreqScanModel& tx1 = m_tx1Chart->model();
     const quint32 frequency = qBound(tx1.startFrequency(), hertz, tx1.endFrequency());
     m_freqValueSetting.Set(frequency);
-    m_tx1Chart->setCurrentFrequency(frequency);
+    // Every chart stands on it, so that none brings back an older one.
+    for (FreqScan* chart : {m_tx1Chart, m_rx2Chart, m_rx3Chart})
+        chart->setCurrentFrequency(frequency);
     m_ui->lblFreqVal->setText(frequencyLabelText(frequency, m_base));
     // Signed, so that a frequency below the first bin lands on the start.
     const qint64 bin = (frequency - m_base * kHzPerBin) / kHzPerBin;
@@ -170,7 +175,9 @@ void FrequencyHistogram::connectChart(FreqScan* chart)
     }
     connect(chart, &FreqScan::setFreqValue, this, &FrequencyHistogram::updateFreqText2);
     connect(chart, &FreqScan::setMarkerPosition, this, &FrequencyHistogram::manualChangeDetected);
-    connect(chart, &FreqScan::finishAutoScan, this, &FrequencyHistogram::do_AutoScan_complete);
+    // The system data that completes a scan still carries the frequency from
+    // before it: the winner is taken once every chart has handled that message.
+    connect(chart, &FreqScan::finishAutoScan, this, &FrequencyHistogram::do_AutoScan_complete, Qt::QueuedConnection);
     connect(chart, &FreqScan::newFreqRange, this, &FrequencyHistogram::setNewFreqRange);
     connect(this, &FrequencyHistogram::autoMarkerPosition, chart, &FreqScan::moveMarkerPosition);
 }

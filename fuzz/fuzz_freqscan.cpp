@@ -146,6 +146,11 @@ void Charts::checkKeepOrReset(int band, const FreqScanModel::Reaction& reaction,
 {
     const FreqScanModel& model = m_models[band];
     const quint32 start = model.startFrequency();
+    if (before == 0) {
+        require(model.currentFrequency() == 0, "an unknown frequency stays unknown");
+        require(!reaction.markerBin && !reaction.announcedFrequency, "an unknown frequency is not announced");
+        return;
+    }
     if (reset) {
         require(model.currentFrequency() == start, "reset goes to the start");
         require(reaction.markerBin == std::optional<int>(model.startIndex()), "reset marks the start index");
@@ -293,11 +298,14 @@ void Charts::touch(const QByteArray& payload) const
 {
     const double x = static_cast<qint16>(field(payload, 0, 2)) / 8.0;
     for (const FreqScanModel& model : m_models) {
-        const std::optional<double> position = model.touchedPosition(x);
-        require(position.has_value() == (!model.isLocked() && model.binCount() != 0), "touch only when movable");
-        if (position) {
-            require(*position >= 0.0 && *position <= model.binCount() - 1.0, "touch inside the bins");
-            require(*position == std::min(std::max(x, 0.0), model.binCount() - 1.0), "touch clamped");
+        const std::optional<int> bin = model.touchedBin(x);
+        require(bin.has_value() == (!model.isLocked() && model.binCount() != 0), "touch only when movable");
+        if (bin) {
+            const int first = std::max(0, model.startIndex());
+            const int last = std::max(first, std::min(model.binCount() - 1, model.endIndex()));
+            const int under = int(std::floor(x + 0.5));
+            require(*bin >= first && *bin <= last, "touch inside the selectable bins");
+            require(*bin == std::min(std::max(under, first), last), "touch takes the bin under it");
         }
     }
 }

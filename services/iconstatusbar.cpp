@@ -220,7 +220,7 @@ void IconStatusBar::VolumeValueChanged()
 {
     const bool headphonesOnly = AudioSourceUserSetting().Get() == AudioSourceHeadphones;
     m_ui->volumeBar->setFormat(headphonesOnly ? QStringLiteral("Volume: HP only") : QStringLiteral("Volume"));
-    m_ui->volumeBar->setValue(VolumeUserSetting().Get() & 0xFF);
+    m_ui->volumeBar->setValue(VolumeUserSetting().GetLevel());
 }
 
 // A plain QWidget paints no style-sheet background of its own.

@@ -68,7 +68,14 @@ void TimeService::processRtcReading(const VantorBusMsg& msg)
         m_oscillatorLost = true;
         emit RtcLostOscillator();
     }
-    SetLocalTimeIfNeeded(reading.GetDateTime());
+    const QDateTime dateTime = reading.GetDateTime();
+    // Only a reading that is a date and time counts as the synchronisation:
+    // after any other the clock is asked again.
+    if (!dateTime.isValid()) {
+        qDebug() << "RTC reading holds no valid date and time:" << msg.GetPayload().toHex();
+        return;
+    }
+    SetLocalTimeIfNeeded(dateTime);
     m_initialSyncDone = true;
 }
 

@@ -89,6 +89,9 @@ void RegionListProcessing::onNewRawMsg(const VantorBusMsg& msg)
         if (region.name != kUnknownRegion && region.code == list.selectedRegion())
             m_currentListIndex = i;
     }
+    // A shorter list than before must not leave the index past its end,
+    // where the arrows could no longer step from it.
+    m_currentListIndex = std::clamp(m_currentListIndex, 0, std::max(m_listCount - 1, 0));
     emit regionDataAvailable();
 }
 

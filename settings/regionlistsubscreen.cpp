@@ -16,11 +16,49 @@ void RegionListSubscreen::addRegionPages(SlidingStackedWidget* stack)
     for (int i = 0; i < regions->getRegionListCount(); ++i) {
         auto* page = new QWidget(stack);
         auto* layout = new QGridLayout(page);
-        auto* name = new QLabel(RegionListProcessing::tr(regions->getRegionName(i)), page);
+        auto* name = new QLabel(pageName(i), page);
         name->setAlignment(Qt::AlignCenter);
         layout->addWidget(name, 0, 0, Qt::AlignCenter);
         m_pages.insert(i, stack->addWidget(page));
     }
+}
+
+QString RegionListSubscreen::pageName(int listIndex)
+{
+    return RegionListProcessing::tr(RegionListProcessing::Get()->getRegionName(listIndex));
+}
+
+void RegionListSubscreen::refreshPages()
+{
+    if (pagesShowTheList())
+        return;
+    removeRegionPages();
+    addRegionPages(m_stack);
+    RefreshUi();
+}
+
+bool RegionListSubscreen::pagesShowTheList() const
+{
+    if (m_pages.size() != RegionListProcessing::Get()->getRegionListCount())
+        return false;
+    for (auto page = m_pages.cbegin(); page != m_pages.cend(); ++page) {
+        const QLabel* name = m_stack->widget(*page)->findChild<QLabel*>();
+        if (!name || name->text() != pageName(page.key()))
+            return false;
+    }
+    return true;
+}
+
+void RegionListSubscreen::removeRegionPages()
+{
+    QList<QWidget*> pages;
+    for (const int index : qAsConst(m_pages))
+        pages.append(m_stack->widget(index));
+    for (QWidget* page : qAsConst(pages)) {
+        m_stack->removeWidget(page);
+        page->deleteLater();
+    }
+    m_pages.clear();
 }
 
 int RegionListSubscreen::nextListIndex(int current, int count)

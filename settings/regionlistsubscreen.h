@@ -13,6 +13,8 @@ class RegionListSubscreen : public SettingSubscreenWidget
     Q_OBJECT
 public:
     void RefreshUi() override;
+    // Rebuilds the pages when the master's list no longer matches them.
+    void refreshPages();
 
     // The list index the arrows select from `current` in a list of `count`.
     static int nextListIndex(int current, int count);
@@ -28,6 +30,9 @@ protected:
     void addRegionPages(SlidingStackedWidget* stack);
 
 private:
+    static QString pageName(int listIndex);
+    bool pagesShowTheList() const;
+    void removeRegionPages();
     void selectAndSlide(int listIndex, SlidingStackedWidget::t_direction direction);
 
     SlidingStackedWidget* m_stack = nullptr;

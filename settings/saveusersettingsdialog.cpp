@@ -29,8 +29,11 @@ void SaveUserSettingsDialog::setBackground()
 void SaveUserSettingsDialog::UpdateButtonStatus()
 {
     const bool cardReady = SdCardMonitor::Get()->IsCardReady();
-    if (!cardReady)
+    // OK saves what is shown checked, also when the card went with a card profile chosen.
+    if (!cardReady) {
         m_ui->internalButton->setChecked(true);
+        on_internalButton_clicked();
+    }
     for (QWidget* button : {m_ui->sdCard1Button, m_ui->sdCard2Button, m_ui->sdCard3Button, m_ui->sdCard4Button,
              m_ui->sdCard5Button, m_ui->sdCard6Button})
         button->setEnabled(cardReady);

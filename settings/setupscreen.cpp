@@ -66,6 +66,7 @@ SetupScreen::SetupScreen(QWidget* parent)
     connect(m_ui->rightArrowButton, &QAbstractButton::clicked, stack,
         &SlidingStackedWidget::setCurrentDefaultDirectionRightToLeft);
     stack->setSpeed(kSlideMs);
+    connect(stack, &SlidingStackedWidget::animationFinished, this, &SetupScreen::dropRetiredRegionSubscreen);
 
     AddSettingSubscreens();
     CreateStatemachine();
@@ -170,16 +171,61 @@ void SetupScreen::HomeSelectedActions()
 
 void SetupScreen::matchCountryScreenToHeadType(eHeadTypeIdT headType)
 {
+    // Every region change brings a new report: the same head keeps its sub-screen.
+    if (m_regionSubscreen && headType == m_regionHeadType) {
+        m_regionSubscreen->refreshPages();
+        return;
+    }
+    RegionListSubscreen* fresh = createRegionSubscreen(headType);
+    if (!fresh)
+        return;
+    retireRegionSubscreen();
+    m_regionSubscreen = fresh;
+    m_regionHeadType = headType;
+    m_ui->stackedSetupWidget->addWidget(fresh);
+    mapRegionSubscreen();
+}
+
+RegionListSubscreen* SetupScreen::createRegionSubscreen(eHeadTypeIdT headType)
+{
     switch (headType) {
     case eHeadType0:
     case eHeadType3:
-        addSubScreen(SetupSubScreenRegion, new CountrySettingSubscreen(this));
-        break;
+        return new CountrySettingSubscreen(this);
     case eHeadType900MHz:
-        addSubScreen(SetupSubScreenRegion, new RegionSettingSubscreen(this));
-        break;
+        return new RegionSettingSubscreen(this);
     case eHeadType2:
-        addSubScreen(SetupSubScreenRegion, new CountrySettingSubscreenNew(this));
-        break;
+        return new CountrySettingSubscreenNew(this);
     }
+    return nullptr;
+}
+
+void SetupScreen::retireRegionSubscreen()
+{
+    if (!m_regionSubscreen)
+        return;
+    if (m_ui->stackedSetupWidget->currentWidget() == m_regionSubscreen)
+        m_retiredRegionSubscreen = m_regionSubscreen;
+    else
+        dropSubScreen(m_regionSubscreen);
+}
+
+void SetupScreen::dropRetiredRegionSubscreen()
+{
+    if (!m_retiredRegionSubscreen || m_ui->stackedSetupWidget->currentWidget() == m_retiredRegionSubscreen)
+        return;
+    dropSubScreen(m_retiredRegionSubscreen);
+    m_retiredRegionSubscreen = nullptr;
+    mapRegionSubscreen();
+}
+
+void SetupScreen::dropSubScreen(QWidget* subScreen)
+{
+    m_ui->stackedSetupWidget->removeWidget(subScreen);
+    subScreen->deleteLater();
+}
+
+void SetupScreen::mapRegionSubscreen()
+{
+    m_subScreens.insert(SetupSubScreenRegion, m_ui->stackedSetupWidget->indexOf(m_regionSubscreen));
 }

@@ -4,6 +4,7 @@
 #include "setupsubscreenid.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -12,6 +13,7 @@ class Page1SetupSubScreen;
 class Page2SetupSubscreen;
 class Page3SetupSubscreen;
 class QStateMachine;
+class RegionListSubscreen;
 
 namespace Ui {
 class SetupScreen;
@@ -42,6 +44,11 @@ private:
     void CreateStatemachine();
     void addSubScreen(SetupSubScreenT id, QWidget* subScreen);
     void showLeftArrow(const QString& icon);
+    RegionListSubscreen* createRegionSubscreen(eHeadTypeIdT headType);
+    void retireRegionSubscreen();
+    void dropRetiredRegionSubscreen();
+    void dropSubScreen(QWidget* subScreen);
+    void mapRegionSubscreen();
 
     std::unique_ptr<Ui::SetupScreen> m_ui;
     Page1SetupSubScreen* m_page1;
@@ -50,4 +57,9 @@ private:
     QStateMachine* m_stateMachine;
     // Sub-screen id to its index in the stack.
     QMap<SetupSubScreenT, int> m_subScreens;
+    // One region sub-screen, for the head type last reported.
+    RegionListSubscreen* m_regionSubscreen = nullptr;
+    eHeadTypeIdT m_regionHeadType = eHeadType0;
+    // The one a new head type replaced while it was shown: it goes once left.
+    QPointer<RegionListSubscreen> m_retiredRegionSubscreen;
 };

@@ -1,10 +1,13 @@
 #include "usersettingsservice.h"
 
+#include "adminoptionssettings.h"
 #include "devicepaths.h"
+#include "getsysinformationmsg.h"
 #include "getsystemdatamsg.h"
 #include "getsystemdatamsgresp.h"
 #include "hapticusersetting.h"
 #include "loadusersettingsmsg.h"
+#include "modelusersetting.h"
 #include "poweronscreensetting.h"
 #include "saveusersettingsmsg.h"
 #include "sdcardmonitor.h"
@@ -21,6 +24,13 @@
 namespace {
 UserSettingsService* m_pService = nullptr;
 constexpr int kInitialSyncRetryMs = 1500;
+
+// Only the master grants these, to this unit alone: a profile written on
+// another unit still holds them but must not change them here.
+bool isGrantedByMaster(const QString& key)
+{
+    return key == AdminOptionsSettings().key() || key == ModelUserSetting().key();
+}
 } // namespace
 
 UserSettingsService* UserSettingsService::Get()
@@ -185,9 +195,13 @@ void UserSettingsService::ImportAllSettingsFromExternalFile(const QString& path)
 {
     const QSettings profile(path, QSettings::IniFormat);
     QSettings store;
-    for (const QString& key : profile.allKeys())
-        store.setValue(key, profile.value(key));
+    for (const QString& key : profile.allKeys()) {
+        if (!isGrantedByMaster(key))
+            store.setValue(key, profile.value(key));
+    }
     VantorBus::Get()->sendMsg(SetSystemDataMsg());
+    // The options and head follow the master's word again, whatever the profile said.
+    VantorBus::Get()->sendMsg(GetSysInformationMsg());
 }
 
 void UserSettingsService::ImportSettingsFromExternalSet(eExternalUserSettingsSet set)
@@ -225,9 +239,10 @@ bool UserSettingsService::ExportCurrentSettingsToExternalSet(eExternalUserSettin
 
 bool UserSettingsService::SaveToInternalUserSettings()
 {
-    const bool written = ExportAllSettingsToExternalFile(GetFilenameForInternalSet());
+    if (!ExportAllSettingsToExternalFile(GetFilenameForInternalSet()))
+        return false;
     VantorBus::Get()->sendMsg(SaveUserSettingsMsg());
-    return written;
+    return true;
 }
 
 std::vector<eExternalUserSettingsSet> UserSettingsService::GetAvailableExternalUserSets() const

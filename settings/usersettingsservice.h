@@ -56,11 +56,14 @@ public:
     static QString GetFilenameForInternalSet();
     static QString GetFilenameForExternalSet(eExternalUserSettingsSet set);
 
+    // Every key but those the master grants this unit; then the master gets
+    // the loaded values and is asked again for its system information.
     void ImportAllSettingsFromExternalFile(const QString& path);
     void ImportSettingsFromExternalSet(eExternalUserSettingsSet set);
     void LoadFromInternalUserSettings();
     // Each returns false when the profile file could not be written (or
-    // there is no card); the file systems are flushed once it is written.
+    // there is no card); the file systems are flushed once it is written. The
+    // master saves its own copy only once the internal profile is written.
     bool ExportAllSettingsToExternalFile(const QString& path);
     bool ExportCurrentSettingsToExternalSet(eExternalUserSettingsSet set);
     bool SaveToInternalUserSettings();

@@ -25,7 +25,7 @@ void VolumeMuteSettingSubscreen::RefreshUi()
     const bool muted = MuteUserSetting().Get() == MuteOn;
     m_ui->muteButton->setChecked(muted);
     m_ui->progressBar->setEnabled(!muted);
-    m_ui->progressBar->setValue(VolumeUserSetting().Get());
+    m_ui->progressBar->setValue(VolumeUserSetting().GetLevel());
 }
 
 void VolumeMuteSettingSubscreen::on_volUpButton_clicked()

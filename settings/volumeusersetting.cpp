@@ -19,7 +19,7 @@ void VolumeUserSetting::Set(unsigned char value)
 void VolumeUserSetting::Increment()
 {
     MuteUserSetting().Set(MuteOff);
-    const unsigned char volume = Get();
+    const unsigned char volume = GetLevel();
     if (volume < kMaxVolume)
         Set(volume + 1);
 }
@@ -27,7 +27,7 @@ void VolumeUserSetting::Increment()
 void VolumeUserSetting::Decrement()
 {
     MuteUserSetting().Set(MuteOff);
-    const unsigned char volume = Get();
+    const unsigned char volume = GetLevel();
     if (volume != 0)
         Set(volume - 1);
 }

@@ -14,6 +14,9 @@ public:
     VolumeUserSetting();
     // Values above the maximum are ignored: nothing is stored or sent.
     void Set(unsigned char value) override;
+    // The volume as the bars show it and the arrows step from it: a value
+    // above the maximum (an old profile, the master's 7 bits) counts as the maximum.
+    unsigned char GetLevel() const { return qMin(Get(), kMaxVolume); }
     // Both unmute first.
     void Increment();
     void Decrement();

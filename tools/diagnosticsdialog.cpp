@@ -139,7 +139,9 @@ void DiagnosticsDialog::IndicateTestPassFail(const QString& name, bool passed)
 {
     m_testResults[name] = passed;
     PrintTestStatus(name);
-    m_timeoutTimer.start(kTimeoutMs);
+    // Once complete nothing is awaited: a late answer must not end in a time-out.
+    if (!m_completed)
+        m_timeoutTimer.start(kTimeoutMs);
 }
 
 void DiagnosticsDialog::PrintTestStatus(const QString& name)

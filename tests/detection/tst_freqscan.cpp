@@ -13,6 +13,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 constexpr quint32 kStart = 2400000000u;
 constexpr quint32 kEnd = 2483000000u;
@@ -71,6 +73,12 @@ QVector<double> barsOf(FreqScan* chart)
     return heights;
 }
 
+// Bins are bars centred on whole numbers.
+int binUnder(FreqScan* chart, int pixel)
+{
+    return int(std::floor(chart->invTransform(QwtPlot::xBottom, pixel) + 0.5));
+}
+
 // The screen as the main window holds it, shown offscreen.
 struct Screen
 {
@@ -117,6 +125,12 @@ private slots:
     void bandButtonsSwitchScanModes();
     void autoScanPicksTheQuietestBinOnCompletion();
     void autoScanWithMismatchedBinCounts();
+    void autoScanWinnerOutlastsTheCompletingMessage();
+    void unknownFrequencyIsNeitherStoredNorSent_data();
+    void unknownFrequencyIsNeitherStoredNorSent();
+    void tapOutsideTheRangeMarksTheChosenBin_data();
+    void tapOutsideTheRangeMarksTheChosenBin();
+    void binsSpanTheCanvasBetweenTheLabels();
     void leavingStoresFrequencyMode_data();
     void leavingStoresFrequencyMode();
     void headTypeAsksForTheZone();
@@ -241,10 +255,10 @@ void TestFreqScan::touchAndDragMoveAllMarkers()
     QSignalSpy moved(screen.rx2, &FreqScan::setMarkerPosition);
     QSignalSpy announced(screen.rx2, &FreqScan::setFreqValue);
 
-    screen.rx2->onSelected(QPointF(10.6, 50.0));
+    screen.rx2->onSelected(QPointF(10.4, 50.0));
     QCOMPARE(moved.takeFirst().at(0).toInt(), 10);
     QCOMPARE(announced.takeFirst().at(0).toUInt(), 2410000000u);
-    QCOMPARE(screen.markers(), (QList<double> {10, 10.6, 10}));
+    QCOMPARE(screen.markers(), (QList<double> {10, 10, 10}));
     QCOMPARE(SettingsTestFixture::storedSetting("freqValue").toLongLong(), 2410000000LL - (1LL << 32));
 
     screen.rx2->onSelected(QPointF(500.0, 0.0));
@@ -257,9 +271,7 @@ void TestFreqScan::touchAndDragMoveAllMarkers()
     QCoreApplication::sendEvent(screen.tx1->canvas(), &drag);
     QCOMPARE(screen.markers(), (QList<double> {0, 0, 0}));
     QCoreApplication::sendEvent(screen.tx1->canvas(), &drag);
-    // The bins span the whole canvas, so a finger finds the bin under it.
-    QVERIFY(screen.tx1->canvasMap(QwtPlot::xBottom).pDist() > 0.9 * screen.tx1->canvas()->width());
-    const int bin = int(screen.tx1->invTransform(QwtPlot::xBottom, 90));
+    const int bin = binUnder(screen.tx1, 90);
     QVERIFY(bin > 0 && bin < 84);
     QCOMPARE(screen.markers(), (QList<double> {double(bin), double(bin), double(bin)}));
     QCOMPARE(screen.tx1->model().currentFrequency(), kStart + quint32(bin) * 1000000u);
@@ -267,7 +279,7 @@ void TestFreqScan::touchAndDragMoveAllMarkers()
     QSignalSpy tapped(screen.rx3, &FreqScan::setMarkerPosition);
     QTest::mouseClick(screen.rx3->canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 20));
     QCOMPARE(tapped.count(), 1);
-    QCOMPARE(tapped.at(0).at(0).toInt(), int(screen.rx3->invTransform(QwtPlot::xBottom, 150)));
+    QCOMPARE(tapped.at(0).at(0).toInt(), binUnder(screen.rx3, 150));
 }
 
 void TestFreqScan::nothingMovesBeforeARangeIsKnown()
@@ -371,7 +383,7 @@ void TestFreqScan::autoScanPicksTheQuietestBinOnCompletion()
     QCOMPARE(operatingModesSent().last(), quint8(6));
 
     m_fixture.bus.deliver(systemData(7, 2412000000u));
-    QCOMPARE(screen.text("lblFreqVal"), QStringLiteral("2.412 GHz"));
+    QTRY_COMPARE(screen.text("lblFreqVal"), QStringLiteral("2.412 GHz"));
     QCOMPARE(screen.tx1->model().currentFrequency(), 2412000000u);
     QCOMPARE(SettingsTestFixture::storedSetting("freqValue").toLongLong(), 2412000000LL - (1LL << 32));
     QCOMPARE(screen.markers(), (QList<double> {12, 12, 12}));
@@ -383,6 +395,7 @@ void TestFreqScan::autoScanPicksTheQuietestBinOnCompletion()
     const int modes = operatingModesSent().size();
     m_fixture.bus.deliver(ambient(0, tx1), 75);
     m_fixture.bus.deliver(systemData(7, 2412000000u));
+    QCoreApplication::processEvents();
     QCOMPARE(operatingModesSent().size(), modes);
 }
 
@@ -400,9 +413,135 @@ void TestFreqScan::autoScanWithMismatchedBinCounts()
 
     // 84 bins, 41 bars: the bins past the bars are not read and cannot win.
     m_fixture.bus.deliver(systemData(7, 2405000000u));
-    QCOMPARE(screen.text("lblFreqVal"), QStringLiteral("2.405 GHz"));
+    QTRY_COMPARE(screen.text("lblFreqVal"), QStringLiteral("2.405 GHz"));
     QCOMPARE(screen.markers(), (QList<double> {5, 5, 5}));
     QCOMPARE(operatingModesSent().last(), quint8(7));
+}
+
+void TestFreqScan::autoScanWinnerOutlastsTheCompletingMessage()
+{
+    Screen screen;
+    m_fixture.bus.deliver(zone(kStart, kEnd, 1000000u, 2400, 20));
+    m_fixture.bus.deliver(systemData(7, 2404000000u));
+    screen.widget.initializeFrequencyValue();
+    screen.button("btnAutoScan")->click();
+    QVector<quint8> levels(20, 50);
+    levels[12] = 20;
+    for (quint8 band : {0, 1, 2})
+        m_fixture.bus.deliver(ambient(band, levels), 75);
+    m_fixture.bus.deliver(systemData(6, 2404000000u));
+
+    // The message that completes the scan still carries the frequency from before it.
+    m_fixture.bus.deliver(systemData(7, 2404000000u));
+    QTRY_COMPARE(operatingModesSent().last(), quint8(7));
+    QCoreApplication::processEvents();
+    QCOMPARE(screen.text("lblFreqVal"), QStringLiteral("2.412 GHz"));
+    QCOMPARE(screen.markers(), (QList<double> {12, 12, 12}));
+    for (FreqScan* chart : {screen.tx1, screen.rx2, screen.rx3})
+        QCOMPARE(chart->model().currentFrequency(), 2412000000u);
+    QCOMPARE(SettingsTestFixture::storedSetting("freqValue").toLongLong(), 2412000000LL - (1LL << 32));
+    QCOMPARE(m_fixture.bus.sentOfType(MsgSetFreqValue).last().GetPayload(), QByteArray::fromHex("0033c48f"));
+
+    // The next arrow steps from the winner.
+    screen.button("btnRight")->click();
+    QCOMPARE(screen.text("lblFreqVal"), QStringLiteral("2.413 GHz"));
+    QCOMPARE(screen.markers(), (QList<double> {13, 13, 13}));
+
+    // Once the master reports the winner, nothing moves.
+    m_fixture.bus.deliver(systemData(7, 2413000000u));
+    QCOMPARE(screen.markers(), (QList<double> {13, 13, 13}));
+}
+
+void TestFreqScan::unknownFrequencyIsNeitherStoredNorSent_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::newRow("opening the screen") << "open";
+    QTest::newRow("range answer") << "range";
+    QTest::newRow("zone answer") << "zone";
+    QTest::newRow("zone answer, screen open") << "open zone";
+    QTest::newRow("range answer, screen open") << "open range2400";
+}
+
+void TestFreqScan::unknownFrequencyIsNeitherStoredNorSent()
+{
+    QFETCH(QString, first);
+    // The user's transmit frequency from the last run.
+    SettingsTestFixture::storeSettings({{"freqValue", 2410000000LL - (1LL << 32)}});
+    Screen screen;
+    if (first.contains("open"))
+        screen.widget.initializeFrequencyValue();
+    if (first.contains("zone"))
+        m_fixture.bus.deliver(zone());
+    if (first.contains("range2400"))
+        m_fixture.bus.deliver(range(kStart, kEnd, 2400, 84));
+    else if (first.contains("range"))
+        m_fixture.bus.deliver(range(840000000u, 960000000u, 840, 120));
+    QCoreApplication::processEvents();
+
+    QVERIFY(m_fixture.bus.sentOfType(MsgSetFreqValue).isEmpty());
+    QCOMPARE(SettingsTestFixture::storedSetting("freqValue").toLongLong(), 2410000000LL - (1LL << 32));
+    QCOMPARE(screen.tx1->model().currentFrequency(), 0u);
+
+    // The master's word then stands.
+    m_fixture.bus.deliver(systemData(7, 2410000000u));
+    QCOMPARE(screen.tx1->model().currentFrequency(), 2410000000u);
+    QVERIFY(m_fixture.bus.sentOfType(MsgSetFreqValue).isEmpty());
+}
+
+void TestFreqScan::tapOutsideTheRangeMarksTheChosenBin_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<quint32>("chosen");
+    QTest::addColumn<int>("bin");
+    QTest::newRow("left of the start") << 0.2 << 2402000000u << 2;
+    QTest::newRow("right of the end") << 83.0 << 2480000000u << 80;
+    QTest::newRow("inside") << 30.0 << 2430000000u << 30;
+}
+
+void TestFreqScan::tapOutsideTheRangeMarksTheChosenBin()
+{
+    QFETCH(double, x);
+    QFETCH(quint32, chosen);
+    QFETCH(int, bin);
+    Screen screen;
+    m_fixture.bus.deliver(systemData(7, 2440000000u));
+    m_fixture.bus.deliver(zone(2402000000u, 2480000000u));
+    screen.rx3->onSelected(QPointF(x, 0.0));
+    QCOMPARE(screen.markers(), (QList<double> {double(bin), double(bin), double(bin)}));
+    QCOMPARE(screen.tx1->model().currentFrequency(), chosen);
+    QCOMPARE(SettingsTestFixture::storedSetting("freqValue").toLongLong(), qint64(chosen) - (1LL << 32));
+}
+
+void TestFreqScan::binsSpanTheCanvasBetweenTheLabels()
+{
+    Screen screen;
+    m_fixture.bus.deliver(systemData(7, 2420000000u));
+    m_fixture.bus.deliver(zone());
+    // Every bin loud but the floor's, so that each bar reaches the top.
+    QVector<quint8> levels(84, 200);
+    levels[40] = 0;
+    m_fixture.bus.deliver(ambient(0, levels), 75);
+    QCOMPARE(screen.text("lblStartFreq"), QStringLiteral("2.400"));
+    QCOMPARE(screen.text("lblStopFreq"), QStringLiteral("2.483"));
+
+    QWidget* canvas = screen.tx1->canvas();
+    const QRect inside = canvas->contentsRect();
+    const QImage picture = canvas->grab().toImage();
+    const int y = inside.center().y();
+    // The first and the last bin's bars meet the edges of the canvas.
+    for (int x : {inside.left(), inside.right()})
+        QCOMPARE(QColor(picture.pixel(x, y)), QColor(0, 159, 0));
+    const int quietBin = qRound(screen.tx1->transform(QwtPlot::xBottom, 40.0));
+    QCOMPARE(QColor(picture.pixel(quietBin, y)), QColor(31, 31, 31));
+
+    // A finger at either edge takes the bin under it.
+    QSignalSpy moved(screen.tx1, &FreqScan::setMarkerPosition);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(inside.left(), y));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(inside.right(), y));
+    QCOMPARE(moved.count(), 2);
+    QCOMPARE(moved.at(0).at(0).toInt(), 0);
+    QCOMPARE(moved.at(1).at(0).toInt(), 83);
+    QCOMPARE(screen.text("lblFreqVal"), QStringLiteral("2.483 GHz"));
 }
 
 void TestFreqScan::leavingStoresFrequencyMode_data()
@@ -437,6 +576,7 @@ void TestFreqScan::leavingStoresFrequencyMode()
         // Flat levels: bin 0 wins, the frequency the master reports.
         m_fixture.bus.deliver(ambient(1, QVector<quint8>(84, 3)), 75);
         m_fixture.bus.deliver(systemData(7, kStart));
+        QCoreApplication::processEvents();
     }
     m_fixture.bus.clear();
     QSignalSpy home(&screen.widget, &FrequencyHistogram::homeSelected);

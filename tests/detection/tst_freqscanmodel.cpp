@@ -75,6 +75,8 @@ private slots:
     void shortZoneResponses_data();
     void shortZoneResponses();
     void systemDataCompletesScanAndFollowsFrequency();
+    void touchTakesTheSelectableBinUnderIt_data();
+    void touchTakesTheSelectableBinUnderIt();
     void autoScanWinner_data();
     void autoScanWinner();
     void markerPenWidth_data();
@@ -207,6 +209,11 @@ void TestFreqScanModel::keepOrReset_data()
     QTest::newRow("zone: step 0 not looked at") << true << 0u << 2410000000u << lo << hi << 2400 << 10 << 2410000000u << 2410000000u;
     QTest::newRow("zone: outside resets") << true << 1000000u << 2500000000u << lo << hi << 2400 << 0 << lo << lo;
     QTest::newRow("zone: base 0 resets") << true << 1000000u << 2404000000u << lo << hi << 0 << 2400 << lo << lo;
+    // 0: the master has not said its frequency yet; nothing of the range's own is made of it.
+    QTest::newRow("range: unknown stays unknown") << false << 1000000u << 0u << lo << hi << 2400 << -1 << 0u << 0u;
+    QTest::newRow("range: unknown, step 0") << false << 0u << 0u << lo << hi << 2400 << -1 << 0u << 0u;
+    QTest::newRow("zone: unknown stays unknown") << true << 1000000u << 0u << lo << hi << 2400 << -1 << 0u << 0u;
+    QTest::newRow("zone: unknown, base 0") << true << 1000000u << 0u << 840000000u << 960000000u << 0 << -1 << 0u << 0u;
 }
 
 void TestFreqScanModel::keepOrReset()
@@ -246,7 +253,7 @@ void TestFreqScanModel::announcesRangeOnlyWhenItChanges()
     QVERIFY(!model.isLocked());
     model.takeZone(zone(869525000u, 869525000u, 1000000u, 860, 20));
     QVERIFY(model.isLocked());
-    QVERIFY(!model.touchedPosition(3.0));
+    QVERIFY(!model.touchedBin(3.0));
 }
 
 void TestFreqScanModel::shortZoneResponses_data()
@@ -292,6 +299,32 @@ void TestFreqScanModel::systemDataCompletesScanAndFollowsFrequency()
     QCOMPARE(follow.markerBin, std::optional<int>(20));
     QVERIFY(!follow.announcedFrequency);
     QCOMPARE(model.currentFrequency(), 2420000000u);
+}
+
+void TestFreqScanModel::touchTakesTheSelectableBinUnderIt_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<int>("bin");
+
+    // 84 bins from 2400 MHz, selectable 2402 to 2480 MHz (bins 2 to 80).
+    QTest::newRow("middle of a bin") << 40.0 << 40;
+    QTest::newRow("left half of a bin's bar") << 39.6 << 40;
+    QTest::newRow("right half of a bin's bar") << 40.4 << 40;
+    QTest::newRow("below the start") << 0.2 << 2;
+    QTest::newRow("left edge of the canvas") << -0.5 << 2;
+    QTest::newRow("far left") << -300.0 << 2;
+    QTest::newRow("above the end") << 82.9 << 80;
+    QTest::newRow("right edge of the canvas") << 83.5 << 80;
+    QTest::newRow("far right") << 1000.0 << 80;
+}
+
+void TestFreqScanModel::touchTakesTheSelectableBinUnderIt()
+{
+    QFETCH(double, x);
+    QFETCH(int, bin);
+    FreqScanModel model(FreqScan::Rx2Harmonic);
+    model.takeZone(zone(2402000000u, 2480000000u, 1000000u, 2400, 84));
+    QCOMPARE(model.touchedBin(x), std::optional<int>(bin));
 }
 
 void TestFreqScanModel::autoScanWinner_data()

@@ -1,11 +1,44 @@
 #include "instrumentrun.h"
+#include "updatepackagewriter.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
 
 namespace {
 const char* const kStore = "/media/mmcblk0p4/Settings/QVX/VANTOR_2_4.conf";
+const char* const kCardFolder = "/sim/sdcard";
+// The administrator options the simulated 2.4 GHz master grants, and those
+// of a 900 MHz unit (its head bit set).
+constexpr int kOptions24 = 0x2433;
+constexpr int kOptions900 = 0x2473;
+
+// A firmware section: its 8-byte header, then a few KiB of data.
+QByteArray section(const QByteArray& header)
+{
+    QByteArray bytes = header.leftJustified(8, '\0', true);
+    for (int i = 0; i < 2048; ++i)
+        bytes.append(static_cast<char>(i * 7 + 3));
+    return bytes;
 }
+
+// An update card for both bands, with the script that "installs" the image.
+bool writeUpdateCard(const InstrumentRun& run)
+{
+    UpdatePackageWriter writer;
+    writer.setVersion(1, 1, 0);
+    writer.setImage(QByteArray(1024, '\x5a'));
+    writer.addSection(QStringLiteral("ha24"), section("HCC24"));
+    writer.addSection(QStringLiteral("ha900"), section("HCC900"));
+    writer.addSection(QStringLiteral("ka"), section("KEY"));
+    QString error;
+    const QString script = run.path(kCardFolder) + QStringLiteral("/__up__vantor.sh");
+    return writer.write(run.path(kCardFolder) + QStringLiteral("/qvx_vantor_update.bin"), &error)
+        && run.writeFile(QStringLiteral("%1/__up__vantor.sh").arg(kCardFolder), "#!/bin/sh\nexit 0\n")
+        && QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+} // namespace
 
 // The whole program against the simulated instrument over a pseudo-terminal.
 class TestEndToEnd : public QObject
@@ -17,11 +50,24 @@ private slots:
     void storeFollowsTheMastersSystemDataAndItsChanges();
     void survivesCorruptBytesAndAStopAndResumes();
     void updateCardOpensTheUpdateDialog();
+    void profileOfTheOtherBandLeavesTheUpdateOnThisBand();
 
 private:
     static QVariant stored(const InstrumentRun& run, const QString& name)
     {
         return QSettings(run.path(kStore), QSettings::IniFormat).value(QStringLiteral("userSettings/") + name);
+    }
+    static bool shown(InstrumentRun& run, const QString& line, int timeoutMs)
+    {
+        return InstrumentRun::waitFor(
+            [&] { return run.programOutput().split(QLatin1Char('\n')).contains(QStringLiteral("e2e: ") + line); },
+            timeoutMs);
+    }
+    // Erase requests the program sent to a node, as bus-log lines.
+    static QStringList erasesTo(const InstrumentRun& run, int node)
+    {
+        const QRegularExpression erase(QStringLiteral("-> %1 .* cmd +32 sub +2 len").arg(node));
+        return run.framesFromProgram().filter(erase);
     }
     static QList<double> timesOf(const InstrumentRun& run, int command)
     {
@@ -113,6 +159,44 @@ void TestEndToEnd::updateCardOpensTheUpdateDialog()
     const QString answer = run.command("card update");
     QVERIFY2(answer.startsWith("ok"), qPrintable(answer));
     QVERIFY(InstrumentRun::waitFor([&] { return run.programOutput().contains("show sw update screen"); }, 15000));
+    QVERIFY(run.programRunning());
+}
+
+void TestEndToEnd::profileOfTheOtherBandLeavesTheUpdateOnThisBand()
+{
+    InstrumentRun run;
+    // SD card profile 1, saved on a 900 MHz unit of another model.
+    QVERIFY(run.writeFile(QStringLiteral("%1/qvx_vantor_1.ini").arg(kCardFolder),
+        QStringLiteral("[userSettings]\nvolume=7\nadminOptions=%1\nmodel=20\n").arg(kOptions900).toLatin1()));
+    QVERIFY(run.startSimulator());
+    QVERIFY(run.command("card insert").startsWith("ok"));
+    // Setup, its third page, the profiles, the card's profile, recall; then
+    // the update's consent and its versions.
+    QVERIFY(run.startProgram(
+        {"cardready", "click:btnSetup", "click:leftArrowButton", "click:manageUserSettingsButton", "click:rightButton",
+            "await:/sim/go-recall", "click:selectButton", "cardgone", "click:okButton", "click:okButton"}));
+    // Recalled once the card's page has slid in.
+    QVERIFY2(shown(run, "done click:rightButton", 30000), qPrintable(run.programOutput()));
+    QTest::qWait(1500);
+    QVERIFY(run.writeFile("/sim/go-recall", QByteArray()));
+    QVERIFY2(shown(run, "done click:selectButton", 10000), qPrintable(run.programOutput()));
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 7; }, 10000));
+    QCOMPARE(stored(run, "adminOptions").toInt(), kOptions24);
+    QVERIFY(stored(run, "model") != 20);
+
+    // A new card with an update for either band.
+    QVERIFY(run.command("card remove").startsWith("ok"));
+    QVERIFY2(shown(run, "done cardgone", 10000), qPrintable(run.programOutput()));
+    QVERIFY(writeUpdateCard(run));
+    QVERIFY(run.command("card insert").startsWith("ok"));
+    // The head's image is erased and written before the keypad's.
+    QVERIFY2(
+        InstrumentRun::waitFor([&] { return !erasesTo(run, 71).isEmpty(); }, 60000), qPrintable(run.programOutput()));
+    const QStringList headErases = erasesTo(run, 74);
+    QCOMPARE(headErases.size(), 1);
+    // The erase request carries the section's header: this unit's band.
+    QVERIFY2(headErases.first().contains(QByteArray("HCC24").toHex(' ')), qPrintable(headErases.first()));
+    QCOMPARE(stored(run, "adminOptions").toInt(), kOptions24);
     QVERIFY(run.programRunning());
 }
 

@@ -49,7 +49,7 @@ private slots:
     void silentMasterLeavesTheScreensOnTheStoredSettings();
     void damagedSettingsFileIsReadAndWrittenAnew();
     void cardPulledBeforeAScreenshotIsSavedIsReported();
-    void cardPulledWhileAProfileIsExportedIsReported();
+    void cardPulledWhileAProfileIsChosenSavesWhatIsChecked();
     void cardPulledDuringAnUpdateEndsInAnErrorPage();
 
 private:
@@ -252,17 +252,18 @@ void TestFaultInjection::cardPulledBeforeAScreenshotIsSavedIsReported()
     QVERIFY(run.programRunning());
 }
 
-void TestFaultInjection::cardPulledWhileAProfileIsExportedIsReported()
+void TestFaultInjection::cardPulledWhileAProfileIsChosenSavesWhatIsChecked()
 {
     InstrumentRun run;
     QVERIFY(startWithCard(run, {"press:saveButton", "click:sdCard3Button", "cardgone", "ok"}));
     QVERIFY2(shown(run, "done click:sdCard3Button", 15000), qPrintable(run.programOutput()));
 
-    // The profile was chosen with the card in; it goes before OK.
+    // The card goes before OK: the dialog then shows the internal profile
+    // checked, and that is what OK saves.
     QVERIFY(run.command("card remove").startsWith("ok"));
-    QVERIFY2(shown(run, "e2e: message box \"Not Saved\"", 10000), qPrintable(run.programOutput()));
-    QVERIFY(!run.programOutput().contains("Save Complete"));
+    QVERIFY2(shown(run, "e2e: message box \"Complete!\": Save Complete", 10000), qPrintable(run.programOutput()));
     QVERIFY(!QFileInfo::exists(run.path(kCardFolder) + "/qvx_vantor_3.ini"));
+    QVERIFY(QFileInfo::exists(run.path("/media/mmcblk0p4/Settings/QVX/qvx_internal.ini")));
     QVERIFY(run.programRunning());
 }
 

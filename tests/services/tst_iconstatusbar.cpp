@@ -53,6 +53,8 @@ private slots:
     void headlightButton();
     void timeFollowsTheTimeService();
     void volumeBarText();
+    void volumeBarShowsTheVolumeWithinItsRange_data();
+    void volumeBarShowsTheVolumeWithinItsRange();
     void volumeBarSlidesInAndIsHeldWhileChangesContinue();
     void volumeChangeWithoutTheBarStaysNormal();
     void saveCompleteTakesOverTheVolumeBar();
@@ -237,6 +239,28 @@ void TestIconStatusBar::volumeBarText()
     m_bar->VolumeValueChanged();
     QCOMPARE(volume->format(), QStringLiteral("Volume: HP only"));
     QCOMPARE(volume->value(), 37);
+}
+
+void TestIconStatusBar::volumeBarShowsTheVolumeWithinItsRange_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("0") << 0 << 0;
+    QTest::newRow("50") << 50 << 50;
+    QTest::newRow("51") << 51 << 50;
+    QTest::newRow("master's 7 bits") << 127 << 50;
+}
+
+void TestIconStatusBar::volumeBarShowsTheVolumeWithinItsRange()
+{
+    QFETCH(int, stored);
+    QFETCH(int, shown);
+    auto* volume = child<QProgressBar>("volumeBar");
+    SettingsTestFixture::storeSettings({{QStringLiteral("volume"), 20}});
+    m_bar->VolumeValueChanged();
+    SettingsTestFixture::storeSettings({{QStringLiteral("volume"), stored}});
+    m_bar->VolumeValueChanged();
+    QCOMPARE(volume->value(), shown);
 }
 
 void TestIconStatusBar::volumeBarSlidesInAndIsHeldWhileChangesContinue()

@@ -16,6 +16,8 @@ private slots:
     void initTestCase();
     void toleranceRule_data();
     void toleranceRule();
+    void invalidReadingKeepsTheRetriesGoing_data();
+    void invalidReadingKeepsTheRetriesGoing();
     void retriesUntilTheClockAnswers();
     void readingsSetTheClockOnlyWhenFarOff();
     void setDateTimeRunsDateThenWritesTheClock();
@@ -84,6 +86,32 @@ void TestTimeService::toleranceRule()
     QFETCH(bool, sets);
     const QDateTime system(QDate(2024, 2, 29), QTime(23, 59, 30));
     QCOMPARE(TimeService::differsNoticeably(system, system.addSecs(offsetSecs)), sets);
+}
+
+void TestTimeService::invalidReadingKeepsTheRetriesGoing_data()
+{
+    QTest::addColumn<QByteArray>("registers");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("month 13") << QByteArray::fromHex("00000003011325");
+    QTest::newRow("hour 25") << QByteArray::fromHex("00002503010625");
+    QTest::newRow("31 February") << QByteArray::fromHex("00001203310225");
+    QTest::newRow("erased clock") << QByteArray::fromHex("7fffffffffffff");
+}
+
+void TestTimeService::invalidReadingKeepsTheRetriesGoing()
+{
+    QFETCH(QByteArray, registers);
+    QSignalSpy timeChanged(m_service, &TimeService::TimeChanged);
+    QTest::ignoreMessage(QtDebugMsg,
+        qPrintable(QStringLiteral("RTC reading holds no valid date and time: \"%1\"")
+                       .arg(QString::fromLatin1(registers.toHex()))));
+    m_bus.deliver(VantorBusMsg(MsgRtcGetDateTime, NodeTouchScreen, 0, registers), NodeBatteryBoard);
+    m_bus.clear();
+    QTest::ignoreMessage(QtDebugMsg, "Hit TimeService::InitialTimeRetry()!");
+    m_service->InitialSyncRetry();
+    QCOMPARE(m_bus.sentOfType(MsgRtcGetDateTime).size(), 1);
+    QCOMPARE(timeChanged.size(), 0);
+    QCOMPARE(dateRuns(), QStringList());
 }
 
 void TestTimeService::retriesUntilTheClockAnswers()

@@ -64,6 +64,7 @@ private slots:
     void listIsTakenWithItsCurrentRegion();
     void listWithoutTheCurrentRegionKeepsTheIndex();
     void longListKeepsItsFirstEntries();
+    void shorterListBringsTheIndexIntoIt();
     void selectingStoresTheRegion();
     void everyRegionScreenHasOnePagePerRegion_data();
     void everyRegionScreenHasOnePagePerRegion();
@@ -162,6 +163,27 @@ void TestRegionSelection::longListKeepsItsFirstEntries()
     QCOMPARE(m_regions->getCurrentListIndex(), 36);
     QCOMPARE(int(m_regions->getRegionValue(36)), 0);
     QCOMPARE(QString(m_regions->getRegionName(99)), QString("Unknown"));
+}
+
+void TestRegionSelection::shorterListBringsTheIndexIntoIt()
+{
+    receiveList(*m_fixture, QByteArray::fromHex("20212223"), 35);
+    QCOMPARE(m_regions->getCurrentListIndex(), 3);
+    // The master's current region is not in the new list.
+    receiveList(*m_fixture, QByteArray::fromHex("2021"), 36);
+    QCOMPARE(m_regions->getCurrentListIndex(), 1);
+    QVERIFY(m_fixture->bus.sent().isEmpty());
+
+    CountrySettingSubscreen subscreen(nullptr);
+    subscreen.show();
+    QCOMPARE(shownName(&subscreen), QString("USA - FCC"));
+    click(&subscreen, "leftButton");
+    QCOMPARE(m_regions->getCurrentListIndex(), 0);
+    QCOMPARE(m_fixture->storedSetting("region").toInt(), 32);
+    QTRY_COMPARE(shownName(&subscreen), QString("EUROPE-CE"));
+
+    receiveList(*m_fixture, QByteArray(), 36);
+    QCOMPARE(m_regions->getCurrentListIndex(), 0);
 }
 
 void TestRegionSelection::selectingStoresTheRegion()

@@ -113,10 +113,13 @@ private slots:
     void arrowsStopAtTheEnds();
     void recallInternalAsksTheMasterForItsCopy();
     void recallSdCardProfileImportsIt();
+    void recallKeepsWhatOnlyTheMasterGrants_data();
+    void recallKeepsWhatOnlyTheMasterGrants();
     void saveToSdCardProfile();
     void saveToInternalProfile();
+    void internalProfileThatCannotBeWrittenIsNotSavedByTheMaster();
     void cancelSavesNothing();
-    void cardGoneWhileChoosingIsReportedNotSaved();
+    void cardGoneWhileChoosingSavesWhatIsChecked();
     void profileThatCannotBeWrittenIsReportedNotSaved();
     void dialogOffersTheCardOnlyWhenReady();
 
@@ -196,10 +199,11 @@ void TestSettingsProfiles::recallInternalAsksTheMasterForItsCopy()
 {
     click("selectButton");
     const QList<VantorBusMsg> sent = m_fixture->bus.sent();
-    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.size(), 3);
     QCOMPARE(int(sent.at(0).GetMsgType()), int(MsgSetSystemData));
-    QCOMPARE(int(sent.at(1).GetMsgType()), int(MsgLoadUserSettings));
-    QCOMPARE(int(sent.at(1).GetSubType()), 1);
+    QCOMPARE(int(sent.at(1).GetMsgType()), int(MsgGetSysInformation));
+    QCOMPARE(int(sent.at(2).GetMsgType()), int(MsgLoadUserSettings));
+    QCOMPARE(int(sent.at(2).GetSubType()), 1);
 }
 
 void TestSettingsProfiles::recallSdCardProfileImportsIt()
@@ -215,6 +219,39 @@ void TestSettingsProfiles::recallSdCardProfileImportsIt()
     QCOMPARE(m_fixture->storedSetting("volume").toInt(), 5);
     QVERIFY(m_fixture->bus.sentOfType(MsgLoadUserSettings).isEmpty());
     QCOMPARE(m_fixture->bus.sentOfType(MsgSetSystemData).size(), 1);
+}
+
+void TestSettingsProfiles::recallKeepsWhatOnlyTheMasterGrants_data()
+{
+    QTest::addColumn<int>("sdCardProfile"); // 0: the internal profile
+
+    QTest::newRow("internal profile") << 0;
+    QTest::newRow("SD card profile") << 4;
+}
+
+void TestSettingsProfiles::recallKeepsWhatOnlyTheMasterGrants()
+{
+    QFETCH(int, sdCardProfile);
+    // Written on a 900 MHz unit of another model.
+    const QByteArray foreign = "[userSettings]\nvolume=9\nadminOptions=64\nmodel=20\n";
+    if (sdCardProfile) {
+        writeFile(profileFile(sdCardProfile), foreign);
+        insertCard();
+        click("rightButton");
+        QTRY_COMPARE(stack()->currentIndex(), 1);
+    } else {
+        writeFile(UserSettingsService::GetFilenameForInternalSet(), foreign);
+    }
+    m_fixture->storeSettings({{"volume", 30}, {"adminOptions", 0x2003}, {"model", 17}});
+    m_fixture->bus.clear();
+
+    click("selectButton");
+    QCOMPARE(m_fixture->storedSetting("volume").toInt(), 9);
+    QCOMPARE(m_fixture->storedSetting("adminOptions").toInt(), 0x2003);
+    QCOMPARE(m_fixture->storedSetting("model").toInt(), 17);
+    // The master is asked again for what it grants.
+    QCOMPARE(m_fixture->bus.sentOfType(MsgGetSysInformation).size(), 1);
+    QVERIFY(m_fixture->bus.sentOfType(MsgSetAdminOptions).isEmpty());
 }
 
 void TestSettingsProfiles::saveToSdCardProfile()
@@ -253,6 +290,22 @@ void TestSettingsProfiles::saveToInternalProfile()
     QCOMPARE(m_fixture->bus.sentOfType(MsgSaveUserSettings).size(), 1);
 }
 
+void TestSettingsProfiles::internalProfileThatCannotBeWrittenIsNotSavedByTheMaster()
+{
+    // A folder where the profile file would go.
+    QVERIFY(QDir().mkpath(UserSettingsService::GetFilenameForInternalSet()));
+    Shown shown;
+    std::unique_ptr<WhenOpened<QMessageBox>> box;
+    WhenOpened<SaveUserSettingsDialog> dialog([&](SaveUserSettingsDialog* opened) {
+        box = recordMessageBox(shown);
+        pressOk(opened);
+    });
+    click("saveButton");
+    QDir(UserSettingsService::GetFilenameForInternalSet()).removeRecursively();
+    QCOMPARE(shown.title, QString("Not Saved"));
+    QVERIFY(m_fixture->bus.sentOfType(MsgSaveUserSettings).isEmpty());
+}
+
 void TestSettingsProfiles::cancelSavesNothing()
 {
     insertCard();
@@ -270,9 +323,10 @@ void TestSettingsProfiles::cancelSavesNothing()
     QVERIFY(m_fixture->bus.sent().isEmpty());
 }
 
-void TestSettingsProfiles::cardGoneWhileChoosingIsReportedNotSaved()
+void TestSettingsProfiles::cardGoneWhileChoosingSavesWhatIsChecked()
 {
     insertCard();
+    m_fixture->storeSettings({{"volume", 19}});
     Shown shown;
     std::unique_ptr<WhenOpened<QMessageBox>> box;
     WhenOpened<SaveUserSettingsDialog> dialog([&](SaveUserSettingsDialog* opened) {
@@ -284,11 +338,11 @@ void TestSettingsProfiles::cardGoneWhileChoosingIsReportedNotSaved()
         pressOk(opened);
     });
     click("saveButton");
-    QCOMPARE(shown.title, QString("Not Saved"));
-    QVERIFY2(shown.text.contains("not saved") && shown.text.contains("no SD card"), qPrintable(shown.text));
+    QCOMPARE(shown.text, QString("Save Complete"));
     QVERIFY(!QFile::exists(profileFile(3)));
-    QVERIFY(!QFile::exists(UserSettingsService::GetFilenameForInternalSet()));
-    QVERIFY(m_fixture->bus.sent().isEmpty());
+    const QSettings profile(UserSettingsService::GetFilenameForInternalSet(), QSettings::IniFormat);
+    QCOMPARE(profile.value("userSettings/volume").toInt(), 19);
+    QCOMPARE(m_fixture->bus.sentOfType(MsgSaveUserSettings).size(), 1);
 }
 
 void TestSettingsProfiles::profileThatCannotBeWrittenIsReportedNotSaved()

@@ -134,6 +134,7 @@ private slots:
     void unregulatedFreqModesStayWithTheOption();
     void powerModeAndHeadlightFollowChangesMadeElsewhere();
     void volumeAndMute();
+    void volumeAbove50ShowsAsFullAndStepsDown();
     void clockButtonsWrap_data();
     void clockButtonsWrap();
     void clockShowsTheGivenTime();
@@ -343,6 +344,18 @@ void TestSettingSubscreens::powerModeAndHeadlightFollowChangesMadeElsewhere()
     emit UserSettingsService::Get()->HeadlightSettingChanged();
     QVERIFY(radio(&txPower, "manualButton")->isChecked());
     QVERIFY(radio(&headlight, "onButton")->isChecked());
+}
+
+void TestSettingSubscreens::volumeAbove50ShowsAsFullAndStepsDown()
+{
+    m_fixture->storeSettings({{"volume", 90}, {"mute", 0}});
+    VolumeMuteSettingSubscreen subscreen(nullptr);
+    subscreen.show();
+    auto* bar = subscreen.findChild<QProgressBar*>("progressBar");
+    QCOMPARE(bar->value(), 50);
+    subscreen.findChild<QPushButton*>("volDownButton")->click();
+    QCOMPARE(m_fixture->storedSetting("volume").toInt(), 49);
+    QCOMPARE(bar->value(), 49);
 }
 
 void TestSettingSubscreens::volumeAndMute()

@@ -1,5 +1,6 @@
 #include "settingstestfixture.h"
 
+#include "countrysettingsubscreen.h"
 #include "regionlistprocessing.h"
 #include "regionsettingsubscreen.h"
 #include "setupscreen.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -34,10 +36,14 @@ private slots:
     void regionButtonNeedsTheAdministratorOption();
     void regionButtonBeforeAnyHeadTypeDoesNothing();
     void headTypeChoosesTheRegionSubScreen();
+    void repeatedReportsKeepOneRegionSubScreen();
+    void headChangeWhileTheRegionIsShownReplacesItOnceLeft();
 
 private:
     void build();
+    void openRegion();
     void click(const char* name);
+    QStringList regionPageNames() const;
     QWidget* currentPage() const { return stack()->currentWidget(); }
     SlidingStackedWidget* stack() const { return m_screen->findChild<SlidingStackedWidget*>("stackedSetupWidget"); }
     QString label() const { return m_screen->findChild<QLabel*>("pageLabel")->text(); }
@@ -208,6 +214,24 @@ void TestSetupScreen::regionButtonBeforeAnyHeadTypeDoesNothing()
     QVERIFY(button("rightArrowButton")->isVisible());
 }
 
+void TestSetupScreen::openRegion()
+{
+    click("leftArrowButton");
+    QTRY_COMPARE(stack()->currentIndex(), 2);
+    click("countryButton");
+    QTRY_COMPARE(label(), QString());
+    QTRY_VERIFY(qobject_cast<RegionListSubscreen*>(currentPage()));
+}
+
+QStringList TestSetupScreen::regionPageNames() const
+{
+    auto* regions = stack()->widget(stack()->count() - 1)->findChild<SlidingStackedWidget*>("stackedWidget");
+    QStringList names;
+    for (int i = 0; i < regions->count(); ++i)
+        names << regions->widget(i)->findChild<QLabel*>()->text();
+    return names;
+}
+
 void TestSetupScreen::headTypeChoosesTheRegionSubScreen()
 {
     m_fixture->storeSettings({{"adminOptions", 0x0010}});
@@ -218,14 +242,68 @@ void TestSetupScreen::headTypeChoosesTheRegionSubScreen()
     m_screen->matchCountryScreenToHeadType(static_cast<eHeadTypeIdT>(7));
     QCOMPARE(stack()->count(), pages);
     m_screen->matchCountryScreenToHeadType(eHeadType3);
+    const QPointer<QWidget> country = stack()->widget(pages);
+    QVERIFY(qobject_cast<CountrySettingSubscreen*>(country));
     m_screen->matchCountryScreenToHeadType(eHeadType900MHz);
-    QCOMPARE(stack()->count(), pages + 2);
+    QCOMPARE(stack()->count(), pages + 1);
+    // The sub-screen of the head that went is freed.
+    QTRY_VERIFY(!country);
+
+    openRegion();
+    QVERIFY(qobject_cast<RegionSettingSubscreen*>(currentPage()));
+}
+
+void TestSetupScreen::repeatedReportsKeepOneRegionSubScreen()
+{
+    m_fixture->storeSettings({{"adminOptions", 0x0010}});
+    RegionListProcessing::Get();
+    m_fixture->bus.deliver(VantorBusMsg(MsgGetZoneListResp, NodeTouchScreen, 33, QByteArray::fromHex("2021")));
+    build();
+    const int pages = stack()->count();
+    m_screen->matchCountryScreenToHeadType(eHeadType3);
+    QWidget* const region = stack()->widget(pages);
+    // At start-up up to three reports, then one for every region arrow press.
+    for (int report = 0; report < 50; ++report)
+        m_screen->matchCountryScreenToHeadType(eHeadType3);
+    QCOMPARE(stack()->count(), pages + 1);
+    QCOMPARE(stack()->widget(pages), region);
+    QCOMPARE(regionPageNames(), (QStringList {"EUROPE-CE", "USA - FCC"}));
+
+    // A new list shows with the next report, in the same sub-screen.
+    m_fixture->bus.deliver(VantorBusMsg(MsgGetZoneListResp, NodeTouchScreen, 34, QByteArray::fromHex("212223")));
+    m_screen->matchCountryScreenToHeadType(eHeadType3);
+    QCOMPARE(stack()->count(), pages + 1);
+    QCOMPARE(stack()->widget(pages), region);
+    QTRY_COMPARE(regionPageNames(), (QStringList {"USA - FCC", "FULL SPAN", "RUSSIA"}));
+    openRegion();
+    QCOMPARE(currentPage(), region);
+    auto* regions = region->findChild<SlidingStackedWidget*>("stackedWidget");
+    QCOMPARE(regions->currentWidget()->findChild<QLabel*>()->text(), QString("FULL SPAN"));
+}
+
+void TestSetupScreen::headChangeWhileTheRegionIsShownReplacesItOnceLeft()
+{
+    m_fixture->storeSettings({{"adminOptions", 0x0010}});
+    RegionListProcessing::Get();
+    m_fixture->bus.deliver(VantorBusMsg(MsgGetZoneListResp, NodeTouchScreen, 33, QByteArray::fromHex("2021")));
+    build();
+    const int pages = stack()->count();
+    m_screen->matchCountryScreenToHeadType(eHeadType900MHz);
+    openRegion();
+    const QPointer<QWidget> shown = currentPage();
+    QVERIFY(qobject_cast<RegionSettingSubscreen*>(shown));
+
+    m_screen->matchCountryScreenToHeadType(eHeadType3);
+    QTest::qWait(20);
+    QVERIFY(shown);
+    QCOMPARE(currentPage(), shown.data());
 
     click("leftArrowButton");
-    QTRY_COMPARE(stack()->currentIndex(), 2);
-    click("countryButton");
-    QTRY_VERIFY(qobject_cast<RegionSettingSubscreen*>(currentPage()));
-    QCOMPARE(label(), QString());
+    QTRY_COMPARE(label(), QString("3/3"));
+    QTRY_VERIFY(!shown);
+    QCOMPARE(stack()->count(), pages + 1);
+    openRegion();
+    QVERIFY(qobject_cast<CountrySettingSubscreen*>(currentPage()));
 }
 
 QTEST_MAIN(TestSetupScreen)

@@ -206,6 +206,13 @@ void TestUserSettings::setSendsItsRequests_data()
     QTest::newRow("volume down") << QVariantMap {{"volume", 3}, {"mute", 1}}
                                  << Action([] { VolumeUserSetting().Decrement(); })
                                  << QStringList {"62/0:03", "62/0:02"} << "volume" << 2;
+    // An old profile or the master's 7 bits may hold more than the arrows reach.
+    QTest::newRow("volume down from above 50")
+        << QVariantMap {{"volume", 90}, {"mute", 1}} << Action([] { VolumeUserSetting().Decrement(); })
+        << QStringList {"62/0:5a", "62/0:31"} << "volume" << 49;
+    QTest::newRow("volume up from above 50")
+        << QVariantMap {{"volume", 127}} << Action([] { VolumeUserSetting().Increment(); }) << QStringList {"62/0:7f"}
+        << "volume" << 127;
     QTest::newRow("mute toggle") << QVariantMap {{"volume", 4}} << Action([] { MuteUserSetting().Toggle(); })
                                  << QStringList {"62/0:84"} << "mute" << 1;
     QTest::newRow("mute toggle of 7") << QVariantMap {{"mute", 7}} << Action([] { MuteUserSetting().Toggle(); })

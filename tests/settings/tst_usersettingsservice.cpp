@@ -322,8 +322,9 @@ void TestUserSettingsService::internalProfileWithTheMaster()
     m_service->LoadFromInternalUserSettings();
     QCOMPARE(SettingsTestFixture::storedSetting("powerLevel").toInt(), 9);
     const QList<VantorBusMsg> sent = m_fixture->bus.sent();
-    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.size(), 3);
     QCOMPARE(int(sent.at(0).GetMsgType()), int(MsgSetSystemData));
+    QCOMPARE(int(sent.at(1).GetMsgType()), int(MsgGetSysInformation));
     QCOMPARE(m_fixture->sentFrames().last(), QStringLiteral("116/1:"));
 }
 

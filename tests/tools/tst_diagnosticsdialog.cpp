@@ -9,11 +9,6 @@
 #include <QtTest>
 
 namespace {
-const QStringList kAllPassed = {
-    "Pass: BBM Response", "Pass: KEY Response", "Pass: MST Response",
-    "Pass: NVM Test", "Pass: RAD Response", "Pass: micro SD Test",
-};
-
 void makeRegularFile(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -30,7 +25,7 @@ private slots:
     void startAsksEveryPartnerInOrder();
     void answersCount_data();
     void answersCount();
-    void completionThenKeyPressRestartsTimeout();
+    void completionKeepsTheTimerStopped();
     void timeoutListsEveryTestInNameOrder();
     void sdCardTestRunsWhenCardIsReady();
     void unwritableStorageFails_data();
@@ -139,7 +134,7 @@ void TestDiagnosticsDialog::answersCount()
     QCOMPARE(lines(dialog).count(line), count);
 }
 
-void TestDiagnosticsDialog::completionThenKeyPressRestartsTimeout()
+void TestDiagnosticsDialog::completionKeepsTheTimerStopped()
 {
     DiagnosticsDialog dialog;
     answerAll();
@@ -150,16 +145,14 @@ void TestDiagnosticsDialog::completionThenKeyPressRestartsTimeout()
     QCOMPARE(lines(dialog).last(), QStringLiteral("Diagnostics Complete"));
     QVERIFY(!timeoutTimer(dialog)->isActive());
 
-    // Anything more from the keypad controller counts again, even after completion.
+    // Anything more from the keypad controller counts again, but after a run
+    // where everything passed no time-out may follow.
     m_fixture.bus.deliver(VantorBusMsg(MsgSetTripLevelResp, NodeTouchScreen, 0, QByteArray()), NodeKeypad);
-    QCOMPARE(lines(dialog).last(), QStringLiteral("Pass: KEY Response"));
+    m_fixture.bus.deliver(VantorBusMsg(MsgSelectId, NodeTouchScreen, 0, "RCC 2.0"), NodeRadio);
+    QCOMPARE(lines(dialog).count("Pass: KEY Response"), 2);
     QCOMPARE(lines(dialog).count("Diagnostics Complete"), 1);
-    QVERIFY(timeoutTimer(dialog)->isActive());
-
-    dialog.Timeout();
-    QCOMPARE(lines(dialog).mid(lines(dialog).indexOf("TIMEOUT FAILURE!")),
-             QStringList({"TIMEOUT FAILURE!", "Status at timeout:"}) + kAllPassed);
     QVERIFY(!timeoutTimer(dialog)->isActive());
+    QVERIFY(!lines(dialog).contains("TIMEOUT FAILURE!"));
 }
 
 void TestDiagnosticsDialog::timeoutListsEveryTestInNameOrder()

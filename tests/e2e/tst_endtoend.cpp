@@ -1,5 +1,6 @@
 #include "instrumentrun.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QtTest>
 
@@ -15,6 +16,7 @@ private slots:
     void firstFramesFollowTheStartupOrder();
     void silentMasterIsAskedAgainEveryOneAndAHalfSeconds();
     void storeFollowsTheMastersSystemDataAndItsChanges();
+    void silentRadioShowsStaleReadingsUntilItSpeaksAgain();
     void survivesCorruptBytesAndAStopAndResumes();
     void updateCardOpensTheUpdateDialog();
 
@@ -113,6 +115,38 @@ void TestEndToEnd::updateCardOpensTheUpdateDialog()
     const QString answer = run.command("card update");
     QVERIFY2(answer.startsWith("ok"), qPrintable(answer));
     QVERIFY(InstrumentRun::waitFor([&] { return run.programOutput().contains("show sw update screen"); }, 15000));
+    QVERIFY(run.programRunning());
+}
+
+void TestEndToEnd::silentRadioShowsStaleReadingsUntilItSpeaksAgain()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator({QStringLiteral("--target"), QStringLiteral("semiconductor")}));
+    QVERIFY(run.startProgram({QStringLiteral("click:btnBarGraph")}));
+    const auto shown = [&](const char* line) { return run.programOutput().contains(QLatin1String(line)); };
+    // The master searches from power-on; the radio's results show a target.
+    QVERIFY(InstrumentRun::waitFor([&] { return shown("e2e: detection icon shown"); }, 15000));
+    QVERIFY(InstrumentRun::waitFor([&] { return shown("e2e: done click:btnBarGraph"); }, 5000));
+    QTest::qWait(1500);
+    QVERIFY(!shown("e2e: readings stale"));
+
+    QVERIFY(run.command(QStringLiteral("silence radio")).startsWith(QLatin1String("ok")));
+    QElapsedTimer silent;
+    silent.start();
+    QVERIFY(InstrumentRun::waitFor([&] { return shown("e2e: readings stale"); }, 5000));
+    // A second of silence, less the gap since the radio's last result.
+    QVERIFY2(silent.elapsed() > 700, qPrintable(QString::number(silent.elapsed())));
+    QVERIFY(InstrumentRun::waitFor([&] { return shown("e2e: detection icon none"); }, 1000));
+    const int staleAt = run.programOutput().size();
+
+    QVERIFY(run.command(QStringLiteral("unsilence radio")).startsWith(QLatin1String("ok")));
+    QVERIFY(InstrumentRun::waitFor(
+        [&] {
+            const QString after = run.programOutput().mid(staleAt);
+            return after.contains(QLatin1String("e2e: readings live"))
+                && after.contains(QLatin1String("e2e: detection icon shown"));
+        },
+        3000));
     QVERIFY(run.programRunning());
 }
 

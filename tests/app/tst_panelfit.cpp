@@ -293,10 +293,10 @@ void TestPanelFit::statusBarNoticesCanBeRead()
     QFETCH(int, volume);
     m_fixture.storeSettings({{"audioSource", audioSource}, {"volume", volume}});
     emit MiddleMan::Get()->passVolumeBarStart();
-    // The bar slides in over 200 ms.
-    QTest::qWait(300);
     auto* bar = g_window->findChild<QProgressBar*>(QStringLiteral("volumeBar"));
     QVERIFY(bar->isVisible());
+    // The bar slides up into the strip.
+    QTRY_COMPARE(bar->y(), 2);
     QCOMPARE(bar->value(), volume);
     const QStringList faults = fitFaults(g_window) + contrastFaults(g_window, 3.0);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
@@ -319,7 +319,7 @@ void TestPanelFit::dialogsFitAndCanBeRead()
         description.prepare(shown);
         // The platform's own maximising comes after the show.
         QTest::qWaitForWindowExposed(shown);
-        QTest::qWait(50);
+        QTest::qWait(200);
         // What maximising does on the panel.
         shown->setGeometry(QRect(QPoint(0, 0), kPanel));
         QApplication::processEvents();

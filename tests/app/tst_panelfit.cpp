@@ -2,13 +2,17 @@
 // pixels at 72 dots an inch. Screens are found by walking the main window's
 // page stacks; dialogs are opened through the program's own buttons.
 #include "applicationsetup.h"
+#include "diagnosticsdialog.h"
 #include "headtypeid.h"
+#include "keypaddialog.h"
 #include "metascreenshotbutton.h"
 #include "middleman.h"
 #include "panelinspection.h"
+#include "saveusersettingsdialog.h"
 #include "settingstestfixture.h"
 #include "setupscreen.h"
 #include "toolssubscreen.h"
+#include "tscsdcardupdatedialog.h"
 #include "usersettingsmanagementsubscreen.h"
 #include "usersettingsservice.h"
 #include "vantorix.h"
@@ -191,6 +195,8 @@ private slots:
     void statusBarNoticesCanBeRead();
     void dialogsFitAndCanBeRead_data();
     void dialogsFitAndCanBeRead();
+    void dialogFormsFitThePanel_data();
+    void dialogFormsFitThePanel();
 
 private:
     SettingsTestFixture m_fixture;
@@ -329,6 +335,29 @@ void TestPanelFit::dialogsFitAndCanBeRead()
     });
     QVERIFY2(opened, description.name);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+using DialogMaker = std::function<std::unique_ptr<QDialog>()>;
+Q_DECLARE_METATYPE(DialogMaker)
+
+// Where maximising does nothing (a virtual display without a window manager)
+// a dialog keeps the size its form gives it.
+void TestPanelFit::dialogFormsFitThePanel_data()
+{
+    QTest::addColumn<DialogMaker>("make");
+    QTest::newRow("update dialog") << DialogMaker([] { return std::make_unique<TscSDCardUpdateDialog>(nullptr); });
+    QTest::newRow("save profile dialog")
+        << DialogMaker([] { return std::make_unique<SaveUserSettingsDialog>(nullptr); });
+    QTest::newRow("diagnostics dialog") << DialogMaker([] { return std::make_unique<DiagnosticsDialog>(nullptr); });
+    QTest::newRow("keypad dialog") << DialogMaker([] { return std::make_unique<KeypadDialog>(nullptr); });
+}
+
+void TestPanelFit::dialogFormsFitThePanel()
+{
+    QFETCH(DialogMaker, make);
+    const std::unique_ptr<QDialog> dialog = make();
+    QVERIFY2(dialog->width() <= kPanel.width() && dialog->height() <= kPanel.height(),
+        qPrintable(QStringLiteral("%1 x %2").arg(dialog->width()).arg(dialog->height())));
 }
 
 QTEST_MAIN(TestPanelFit)

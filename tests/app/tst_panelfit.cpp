@@ -193,6 +193,8 @@ private slots:
     void screensFitAndCanBeRead();
     void statusBarNoticesCanBeRead_data();
     void statusBarNoticesCanBeRead();
+    void screenshotNoticesCanBeRead_data();
+    void screenshotNoticesCanBeRead();
     void dialogsFitAndCanBeRead_data();
     void dialogsFitAndCanBeRead();
     void dialogFormsFitThePanel_data();
@@ -304,6 +306,28 @@ void TestPanelFit::statusBarNoticesCanBeRead()
     // The bar slides up into the strip.
     QTRY_COMPARE(bar->y(), 2);
     QCOMPARE(bar->value(), volume);
+    const QStringList faults = fitFaults(g_window) + contrastFaults(g_window, 3.0);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestPanelFit::screenshotNoticesCanBeRead_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Save Complete") << true;
+    QTest::newRow("Save Failed") << false;
+}
+
+void TestPanelFit::screenshotNoticesCanBeRead()
+{
+    QFETCH(bool, saved);
+    auto* camera = g_window->findChild<MetaScreenShotButton*>();
+    if (saved)
+        emit camera->ScreenShotComplete();
+    else
+        emit camera->ScreenShotFailed();
+    auto* notice = g_window->findChild<QLabel*>(QStringLiteral("saveCompleteLabel"));
+    QTRY_VERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QLatin1String(QTest::currentDataTag()));
     const QStringList faults = fitFaults(g_window) + contrastFaults(g_window, 3.0);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }

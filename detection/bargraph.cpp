@@ -5,6 +5,7 @@
 #include "harmonicsanalyzer.h"
 #include "meterscale.h"
 #include "middleman.h"
+#include "stalereadingsnotice.h"
 #include "vantorbus.h"
 
 #include <QMouseEvent>
@@ -44,6 +45,7 @@ Bargraph::Bargraph(QWidget* parent)
 {
     m_ui->setupUi(this);
     m_volumeButtons = std::make_unique<VolumeButtonPair>(m_ui->btnVolDown, m_ui->btnVolUp);
+    new StaleReadingsNotice(this);
 
     connect(VantorBus::Get(), &VantorBus::newMsg, this, &Bargraph::onNewRawMsg);
     connect(HarmonicsAnalyzer::Get(), &HarmonicsAnalyzer::HarmonicData, this, &Bargraph::NewHarmonicData);
@@ -127,8 +129,11 @@ void Bargraph::paintEvent(QPaintEvent*)
         painter.drawPixmap(x, kTrackTop, m_sliderBar);
     // With the transmitter off the harmonic tracks stay empty too.
     if (m_powerSlider.transmitting()) {
+        painter.save();
+        painter.setOpacity(StaleReadingsNotice::readingOpacity());
         m_rx2Bar.draw(painter, m_rx2BarHeight);
         m_rx3Bar.draw(painter, m_rx3BarHeight);
+        painter.restore();
     }
     painter.drawPixmap(143, 124, m_thresholdScale);
     painter.drawPixmap(110, 202 - MeterScale::markerOffset(m_tripLevel.Get()), m_tripLevelMarker);

@@ -3,6 +3,7 @@
 
 #include "harmonicsanalyzer.h"
 #include "middleman.h"
+#include "stalereadingsnotice.h"
 #include "usersettingsservice.h"
 #include "vantorbus.h"
 
@@ -42,6 +43,8 @@ ChartDisplay::ChartDisplay(QWidget* parent)
     m_recorder = new ChartRecorder(m_ui->plotWidget);
     m_recorder->setGeometry(0, 0, 170, 195);
     m_recorder->setContentsMargins(2, 2, 2, 2);
+    auto* notice = new StaleReadingsNotice(this);
+    connect(notice, &StaleReadingsNotice::staleChanged, m_recorder, &ChartRecorder::showReadingsStale);
     QwtText title(QStringLiteral("20 seconds"));
     title.setColor(Qt::white);
     m_recorder->setTitle(title);

@@ -4,6 +4,7 @@
 #include "cpucurve.h"
 #include "harmonicsanalyzer.h"
 #include "meterscale.h"
+#include "stalereadingsnotice.h"
 
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_layout.h>
@@ -63,6 +64,13 @@ void ChartRecorder::setUpCanvas()
     setCanvas(canvas);
     plotLayout()->setAlignCanvasToScales(true);
     plotLayout()->setCanvasMargin(kCanvasMargin);
+}
+
+void ChartRecorder::showReadingsStale(bool)
+{
+    for (int t = 0; t < kTraces; ++t)
+        m_curves[t]->setPen(StaleReadingsNotice::readingColour(kTraceStyles[t].colour), 2.0, Qt::SolidLine);
+    replot();
 }
 
 void ChartRecorder::addTraces()

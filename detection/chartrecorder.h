@@ -31,6 +31,8 @@ public slots:
     void setPlotDuration(int ms);
     void IndicateCorrosiveDetected();
     void IndicateSemiconductorDetected();
+    // Dims the traces while the readings are out of date.
+    void showReadingsStale(bool stale);
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;

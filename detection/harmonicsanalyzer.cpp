@@ -19,6 +19,10 @@ HarmonicsAnalyzer::HarmonicsAnalyzer()
     : QObject(nullptr)
 {
     connect(VantorBus::Get(), &VantorBus::newMsg, this, &HarmonicsAnalyzer::onNewRawMsg);
+    m_resultWatch.setSingleShot(true);
+    m_resultWatch.setInterval(kStaleAfterMs);
+    connect(&m_resultWatch, &QTimer::timeout, this, &HarmonicsAnalyzer::checkResultsArrive);
+    m_resultWatch.start();
 }
 
 HarmonicsAnalyzer::DetectionState HarmonicsAnalyzer::classify(int level2nd, int level3rd, unsigned char tripLevel)
@@ -44,6 +48,8 @@ void HarmonicsAnalyzer::SetFreqScanModeOn(bool on)
 void HarmonicsAnalyzer::SetFreqScanModeOn()
 {
     m_freqScanMode = true;
+    // The scan has readings of its own; nothing is stale while it runs.
+    setStale(false);
     m_state = StateFreqScan;
     emit EnteredFreqScanMode();
 }
@@ -51,6 +57,7 @@ void HarmonicsAnalyzer::SetFreqScanModeOn()
 void HarmonicsAnalyzer::SetFreqScanModeOff()
 {
     m_freqScanMode = false;
+    m_resultWatch.start();
     emit ExitedFreqScanMode();
 }
 
@@ -77,6 +84,8 @@ void HarmonicsAnalyzer::ProcessResults(const VantorGetResultResponseMsg* pMsg)
     // A short result carries no levels worth showing.
     if (m_freqScanMode || pMsg->GetPayload().size() < kMinResultLength)
         return;
+    m_resultWatch.start();
+    setStale(false);
     m_txPower = pMsg->powerLevel();
     const bool transmitting = m_txPower != 0;
     m_level2nd = transmitting ? pMsg->secondHarmonic() : 0;
@@ -104,4 +113,23 @@ void HarmonicsAnalyzer::enterState(DetectionState state)
     case StateFreqScan:
         break;
     }
+}
+
+// Looked at once a period without a result: stale only in search mode, where
+// results are due; in standby or during a scan the display stays as it is.
+void HarmonicsAnalyzer::checkResultsArrive()
+{
+    setStale(!m_freqScanMode && m_operatingMode.Get() == OperatingModeSearch);
+    m_resultWatch.start();
+}
+
+void HarmonicsAnalyzer::setStale(bool stale)
+{
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    // The next result announces its class afresh.
+    if (stale)
+        m_state = StateNone;
+    emit ReadingsStaleChanged(stale);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "operatingmodeusersetting.h"
 #include "triplevelusersetting.h"
 #include "vantorbusmsg.h"
 
 #include <QObject>
+#include <QTimer>
 
 class VantorGetResultResponseMsg;
 
@@ -15,6 +17,9 @@ class HarmonicsAnalyzer : public QObject
 public:
     enum DetectionState { StateNone = 0, StateIndeterminate, StateSemiconductor, StateCorrosive, StateFreqScan };
     static constexpr int kMinResultLength = 51;
+    // In search mode the radio reports several times a second; this long
+    // without a result, what the screens show is no longer live.
+    static constexpr int kStaleAfterMs = 1000;
 
     static HarmonicsAnalyzer* Get();
 
@@ -23,6 +28,7 @@ public:
 
     void SetFreqScanModeOn(bool on);
     DetectionState detectionState() const { return m_state; }
+    bool readingsStale() const { return m_stale; }
 
 signals:
     void CorrosiveDetected();
@@ -31,6 +37,9 @@ signals:
     void EnteredFreqScanMode();
     void ExitedFreqScanMode();
     void HarmonicData(int txPower, int harm2nd, int harm3rd);
+    // The last levels are (or are no longer) out of date: in search mode no
+    // result came for kStaleAfterMs. The detection state is then none again.
+    void ReadingsStaleChanged(bool stale);
 
 public slots:
     void SetFreqScanModeOn();
@@ -41,12 +50,17 @@ public slots:
 private:
     HarmonicsAnalyzer();
     void enterState(DetectionState state);
+    void checkResultsArrive();
+    void setStale(bool stale);
 
     int m_level2nd = 0;
     int m_level3rd = 0;
     int m_txPower = 0;
     bool m_freqScanMode = false;
     DetectionState m_state = StateNone;
+    bool m_stale = false;
+    QTimer m_resultWatch;
+    OperatingModeUserSetting m_operatingMode;
     // Kept for the run: a setting object opens the store when it is made,
     // which cost more than all the rest of a result's handling.
     TripLevelUserSetting m_tripLevel;

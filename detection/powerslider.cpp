@@ -2,6 +2,7 @@
 
 #include "hapticservice.h"
 #include "meterscale.h"
+#include "stalereadingsnotice.h"
 
 #include <QPainter>
 
@@ -34,8 +35,12 @@ void PowerSlider::draw(QPainter& painter) const
 {
     painter.drawPixmap(m_layout.track, m_trackImage);
     painter.drawPixmap(m_layout.track + kScaleOnTrack, m_scaleImage);
-    if (transmitting())
+    if (transmitting()) {
+        painter.save();
+        painter.setOpacity(StaleReadingsNotice::readingOpacity());
         m_bar.draw(painter, m_barHeight);
+        painter.restore();
+    }
     const int markerY = m_layout.track.y() + kMarkerBaseline - MeterScale::markerOffset(m_powerLevel.Get());
     painter.drawPixmap(m_layout.track.x(), markerY, m_markerImage);
     if (m_txPowerMode.Get() == TxPowerModeAuto)

@@ -7,6 +7,7 @@
 #include "harmonicsanalyzer.h"
 #include "middleman.h"
 #include "powerlevelusersetting.h"
+#include "stalereadingsnotice.h"
 #include "vantorbus.h"
 
 #include <QDebug>
@@ -76,8 +77,9 @@ SpectralAnalysis::SpectralAnalysis(QWidget* parent)
     m_plot2->setFixedSize(kNarrowPlotWidth, kPlotHeight);
     m_plot2->hide();
 
-    m_trace2nd.setPen(QColor(255, 0, 0), 2, Qt::SolidLine);
-    m_trace3rd.setPen(QColor(255, 255, 47, 159), 2, Qt::SolidLine);
+    showReadingsStale(false);
+    auto* notice = new StaleReadingsNotice(this);
+    connect(notice, &StaleReadingsNotice::staleChanged, this, &SpectralAnalysis::showReadingsStale);
 
     m_requestTimer.setSingleShot(true);
     connect(&m_requestTimer, &QTimer::timeout, this, &SpectralAnalysis::startData);
@@ -231,6 +233,16 @@ void SpectralAnalysis::on_btnRX2_clicked()
 void SpectralAnalysis::on_btnRX3_clicked()
 {
     m_trace3rd.setVisible(!m_trace3rd.isVisible());
+}
+
+// The traces' colours, dimmed while the readings are out of date.
+void SpectralAnalysis::showReadingsStale(bool)
+{
+    m_trace2nd.setPen(StaleReadingsNotice::readingColour(QColor(255, 0, 0)), 2, Qt::SolidLine);
+    m_trace3rd.setPen(StaleReadingsNotice::readingColour(QColor(255, 255, 47, 159)), 2, Qt::SolidLine);
+    m_plot1->replot();
+    if (splitView())
+        m_plot2->replot();
 }
 
 void SpectralAnalysis::paintEvent(QPaintEvent*)

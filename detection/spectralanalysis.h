@@ -59,6 +59,7 @@ private:
     void drawSpectra();
     void showTrace(QwtPlotCurve& trace, const SpectrumProcessing::Spectrum& spectrum, QwtPlot* plot);
     void raisePowerLevel();
+    void showReadingsStale(bool stale);
 
     std::unique_ptr<Ui::SpectralAnalysis> m_ui;
     std::unique_ptr<VolumeButtonPair> m_volumeButtons;

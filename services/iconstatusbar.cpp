@@ -85,6 +85,7 @@ void IconStatusBar::connectServices()
         &IconStatusBar::IndicateIndeterminateStateDetected);
     connect(analyzer, &HarmonicsAnalyzer::EnteredFreqScanMode, this, &IconStatusBar::IndicateEnteredFreqScanMode);
     connect(analyzer, &HarmonicsAnalyzer::ExitedFreqScanMode, this, &IconStatusBar::IndicateIndeterminateStateDetected);
+    connect(analyzer, &HarmonicsAnalyzer::ReadingsStaleChanged, this, &IconStatusBar::IndicateReadingsStale);
 }
 
 void IconStatusBar::createSaveCompleteLabel()
@@ -194,6 +195,14 @@ void IconStatusBar::IndicateSemiconductorDetected()
 void IconStatusBar::IndicateIndeterminateStateDetected()
 {
     m_ui->statusLabel->setPixmap(QPixmap());
+}
+
+// An old class must not look like a target in front of the head now; the
+// next result announces its class again.
+void IconStatusBar::IndicateReadingsStale(bool stale)
+{
+    if (stale)
+        IndicateIndeterminateStateDetected();
 }
 
 void IconStatusBar::IndicateEnteredFreqScanMode()

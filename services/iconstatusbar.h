@@ -34,6 +34,7 @@ public slots:
     void IndicateSemiconductorDetected();
     void IndicateIndeterminateStateDetected();
     void IndicateEnteredFreqScanMode();
+    void IndicateReadingsStale(bool stale);
     void UpdateTime();
     void NewBatteryStatus();
     void UpdateSettingsIcons();

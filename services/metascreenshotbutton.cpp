@@ -1,9 +1,8 @@
 #include "metascreenshotbutton.h"
 
+#include "maximisedmessagebox.h"
 #include "metascreenshot.h"
 #include "sdcardmonitor.h"
-
-#include <QMessageBox>
 
 namespace {
 constexpr int kFlashMs = 100;
@@ -66,10 +65,8 @@ void MetaScreenShotButton::RevertColorToNormal()
 
 void MetaScreenShotButton::askForCard()
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("SD Card Required"),
+    MaximisedMessageBox box(QMessageBox::Information, QStringLiteral("SD Card Required"),
         QStringLiteral("To take a screenshot, please insert a micro SD Card"), QMessageBox::Ok);
     box.setWindowIcon(icon());
-    box.setModal(true);
-    box.showMaximized();
     box.exec();
 }

@@ -13,6 +13,20 @@
 
 namespace {
 const int kColumns = 2;
+const int kMargin = 2;
+// Below the frame line of a group box, clear of its title.
+const int kGroupTopMargin = 6;
+const int kSmallestTitlePoints = 8;
+
+// A title too wide for the screen at the screens' font gets a smaller font
+// of its own rather than being cut off at both ends.
+void fitTitle(QLabel* title, int width)
+{
+    QFont font = title->font();
+    while (QFontMetrics(font).horizontalAdvance(title->text()) > width && font.pointSize() > kSmallestTitlePoints)
+        font.setPointSize(font.pointSize() - 1);
+    title->setFont(font);
+}
 } // namespace
 
 ChoiceSettingSubscreen::ChoiceSettingSubscreen(const char* title, std::vector<Group> groups, QWidget* parent)
@@ -23,13 +37,14 @@ ChoiceSettingSubscreen::ChoiceSettingSubscreen(const char* title, std::vector<Gr
     resize(240, 210);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     auto* titleLabel = new QLabel(QString::fromUtf8(title), this);
     titleLabel->setObjectName(QStringLiteral("titleLabel"));
     QFont titleFont = font();
     titleFont.setBold(true);
     titleLabel->setFont(titleFont);
     titleLabel->setAlignment(Qt::AlignCenter);
+    fitTitle(titleLabel, width() - 2 * kMargin);
     layout->addWidget(titleLabel);
 
     auto* line = new QFrame(this);
@@ -47,7 +62,7 @@ QWidget* ChoiceSettingSubscreen::buildGroup(const Group& group)
 {
     QWidget* box = group.title ? new QGroupBox(QString::fromUtf8(group.title), this) : new QWidget(this);
     auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(2, 0, 2, 0);
+    grid->setContentsMargins(kMargin, group.title ? kGroupTopMargin : 0, kMargin, 0);
     auto* buttons = new QButtonGroup(box);
     int position = 0;
     for (const Choice& choice : group.choices) {

@@ -1,5 +1,6 @@
 #include "usersettingsmanagementsubscreen.h"
 
+#include "maximisedmessagebox.h"
 #include "saveusersettingsdialog.h"
 #include "sdcardmonitor.h"
 #include "ui_usersettingsmanagementsubscreen.h"
@@ -7,7 +8,6 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QMessageBox>
 
 UserSettingsManagementSubscreen::UserSettingsManagementSubscreen(QWidget* parent)
     : SettingSubscreenWidget(parent)
@@ -118,17 +118,15 @@ QString UserSettingsManagementSubscreen::saveProfile(bool internal, int sdCardPr
 
 void UserSettingsManagementSubscreen::showSaveComplete()
 {
-    QMessageBox box(QMessageBox::Information, tr("Complete!"), tr("Save Complete"), QMessageBox::Ok, this);
+    MaximisedMessageBox box(QMessageBox::Information, tr("Complete!"), tr("Save Complete"), QMessageBox::Ok, this);
     box.setWindowIcon(m_ui->saveButton->icon());
-    box.setWindowState(box.windowState() | Qt::WindowMaximized);
     box.exec();
 }
 
 void UserSettingsManagementSubscreen::showSaveFailure(const QString& reason)
 {
-    QMessageBox box(QMessageBox::Warning, tr("Not Saved"), tr("The settings profile was not saved: ") + reason,
-        QMessageBox::Ok, this);
+    MaximisedMessageBox box(QMessageBox::Warning, tr("Not Saved"),
+        tr("The settings profile was not saved: ") + reason, QMessageBox::Ok, this);
     box.setWindowIcon(m_ui->saveButton->icon());
-    box.setWindowState(box.windowState() | Qt::WindowMaximized);
     box.exec();
 }

@@ -4,6 +4,7 @@
 #include "colorbardisplaydialog.h"
 #include "diagnosticsdialog.h"
 #include "keypaddialog.h"
+#include "maximisedmessagebox.h"
 #include "touchscreencalibrate.h"
 #include "usersettingsservice.h"
 
@@ -30,12 +31,11 @@ ToolsSubscreen::~ToolsSubscreen()
 
 void ToolsSubscreen::on_tsCalibrationButton_clicked()
 {
-    QMessageBox instructions(QMessageBox::Information, QStringLiteral("Instructions"),
-                             QStringLiteral("<font color='#000000'>Carefully and briefly tap each crosshair "
-                                            "indicator that appears on the next screen.</font>"),
-                             QMessageBox::Ok | QMessageBox::Cancel, this);
+    MaximisedMessageBox instructions(QMessageBox::Information, QStringLiteral("Instructions"),
+                                     QStringLiteral("<font color='#000000'>Carefully and briefly tap each crosshair "
+                                                    "indicator that appears on the next screen.</font>"),
+                                     QMessageBox::Ok | QMessageBox::Cancel, this);
     instructions.setWindowIcon(m_ui->tsCalibrationButton->icon());
-    instructions.setWindowState(Qt::WindowMaximized);
     if (instructions.exec() != QMessageBox::Ok)
         return;
 

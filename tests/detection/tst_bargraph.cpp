@@ -1,9 +1,12 @@
 #include "bargraph.h"
 #include "hapticusersetting.h"
+#include "harmonicsanalyzer.h"
+#include "operatingmodeusersetting.h"
 #include "middleman.h"
 #include "screentesting.h"
 #include "settingstestfixture.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -52,6 +55,7 @@ private slots:
     void touchAreas();
     void volumeModeVersusMute();
     void paintingDoesNotRepaintItself();
+    void staleReadingsAreDimmedWithANotice();
 
 private:
     QImage shot(int txPower, int harm2nd, int harm3rd);
@@ -263,6 +267,39 @@ void TestBargraph::paintingDoesNotRepaintItself()
     PaintCounter paints(m_bargraph);
     QTest::qWait(100);
     QCOMPARE(paints.count(), 0);
+}
+
+void TestBargraph::staleReadingsAreDimmedWithANotice()
+{
+    SettingsTestFixture::storeSettings(
+        {{"operatingMode", int(OperatingModeSearch)}, {"powerLevel", 12}, {"tripLevel", 8}});
+    HarmonicsAnalyzer* analyzer = HarmonicsAnalyzer::Get();
+    QByteArray payload(HarmonicsAnalyzer::kMinResultLength, 0);
+    payload[47] = 10;
+    payload[49] = char(200);
+    payload[50] = 60;
+    const VantorBusMsg result(MsgResultResponse, 69, 0, payload);
+    analyzer->onNewRawMsg(result);
+    QCoreApplication::processEvents();
+    const QImage live = m_bargraph->grab().toImage();
+    auto* notice = m_bargraph->findChild<QLabel*>(QStringLiteral("staleReadingsNotice"));
+    QVERIFY(notice);
+    QVERIFY(!notice->isVisible());
+
+    QSignalSpy staleChanges(analyzer, &HarmonicsAnalyzer::ReadingsStaleChanged);
+    QVERIFY(staleChanges.wait(HarmonicsAnalyzer::kStaleAfterMs * 5 / 2));
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("No data from the radio"));
+    const QImage stale = m_bargraph->grab().toImage();
+    // Below the notice every bar is still there, dimmed.
+    for (int x : kBarColumns) {
+        const QRect belowNotice(x, 150, 20, 50);
+        QVERIFY2(stale.copy(belowNotice) != live.copy(belowNotice), qPrintable(QString::number(x)));
+    }
+
+    analyzer->onNewRawMsg(result);
+    QVERIFY(!notice->isVisible());
+    QCOMPARE(m_bargraph->grab().toImage(), live);
 }
 
 QTEST_MAIN(TestBargraph)

@@ -1,10 +1,13 @@
 #include "chartdisplay.h"
 #include "chartrecorder.h"
 #include "hapticusersetting.h"
+#include "harmonicsanalyzer.h"
 #include "middleman.h"
+#include "operatingmodeusersetting.h"
 #include "powerslider.h"
 #include "screentesting.h"
 #include "settingstestfixture.h"
+#include "stalereadingsnotice.h"
 #include "txpowermodeusersetting.h"
 #include "vantorbusmsg.h"
 
@@ -16,6 +19,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -92,6 +96,7 @@ private slots:
     void resultRepaintsTheSliderNotTheButtons();
     void sliderAreaHoldsAllItDraws_data();
     void sliderAreaHoldsAllItDraws();
+    void staleReadingsDimTheTraces();
 
 private:
     ChartRecorder* recorder() const { return m_display->findChild<ChartRecorder*>(); }
@@ -380,6 +385,36 @@ void TestChartRecorder::sliderAreaHoldsAllItDraws()
         }
     }
     QVERIFY(painted > 0);
+}
+
+void TestChartRecorder::staleReadingsDimTheTraces()
+{
+    SettingsTestFixture::storeSettings({{"operatingMode", int(OperatingModeSearch)}});
+    HarmonicsAnalyzer* analyzer = HarmonicsAnalyzer::Get();
+    QByteArray payload(HarmonicsAnalyzer::kMinResultLength, 0);
+    payload[47] = 10;
+    const VantorBusMsg result(MsgResultResponse, 69, 0, payload);
+    auto* recorder = m_display->findChild<ChartRecorder*>();
+    auto* notice = m_display->findChild<QLabel*>(QStringLiteral("staleReadingsNotice"));
+    const auto alphas = [recorder] {
+        QList<int> alpha;
+        for (QwtPlotItem* item : recorder->itemList(QwtPlotItem::Rtti_PlotCurve))
+            alpha << static_cast<QwtPlotCurve*>(item)->pen().color().alpha();
+        return alpha;
+    };
+    analyzer->onNewRawMsg(result);
+    QCOMPARE(alphas(), QList<int>({255, 255, 255}));
+    QVERIFY(!notice->isVisible());
+
+    QSignalSpy staleChanges(analyzer, &HarmonicsAnalyzer::ReadingsStaleChanged);
+    QVERIFY(staleChanges.wait(HarmonicsAnalyzer::kStaleAfterMs * 5 / 2));
+    const int dimmed = qRound(255 * StaleReadingsNotice::kStaleOpacity);
+    QCOMPARE(alphas(), QList<int>({dimmed, dimmed, dimmed}));
+    QVERIFY(notice->isVisible());
+
+    analyzer->onNewRawMsg(result);
+    QCOMPARE(alphas(), QList<int>({255, 255, 255}));
+    QVERIFY(!notice->isVisible());
 }
 
 QTEST_MAIN(TestChartRecorder)

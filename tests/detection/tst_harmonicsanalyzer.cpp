@@ -1,5 +1,6 @@
 #include "getpowerlevelmsgresp.h"
 #include "harmonicsanalyzer.h"
+#include "operatingmodeusersetting.h"
 #include "settingstestfixture.h"
 #include "vantorbusmsg.h"
 
@@ -33,6 +34,9 @@ private slots:
     void ignoresShortResults();
     void freqScanModeDropsResultsAndReannounces();
     void transmitterOffReplyZeroesTheDisplays();
+    void readingsGoStaleOnlyInSearchMode_data();
+    void readingsGoStaleOnlyInSearchMode();
+    void nextResultAfterStaleReadingsRestoresAtOnce();
 
 private:
     SettingsTestFixture m_fixture;
@@ -142,6 +146,74 @@ void TestHarmonicsAnalyzer::transmitterOffReplyZeroesTheDisplays()
     QCOMPARE(data.count(), 2);
     QCOMPARE(data.at(0), (QList<QVariant> {0, 0, 0}));
     QCOMPARE(analyzer->detectionState(), HarmonicsAnalyzer::StateFreqScan);
+}
+
+void TestHarmonicsAnalyzer::readingsGoStaleOnlyInSearchMode_data()
+{
+    QTest::addColumn<int>("operatingMode");
+    QTest::addColumn<bool>("freqScan");
+    QTest::addColumn<bool>("stale");
+    QTest::newRow("search") << int(OperatingModeSearch) << false << true;
+    QTest::newRow("standby") << int(OperatingModeStandby) << false << false;
+    QTest::newRow("search, frequency scan on") << int(OperatingModeSearch) << true << false;
+}
+
+void TestHarmonicsAnalyzer::readingsGoStaleOnlyInSearchMode()
+{
+    QFETCH(int, operatingMode);
+    QFETCH(bool, freqScan);
+    QFETCH(bool, stale);
+    m_fixture.storeSettings({{"operatingMode", operatingMode}, {"tripLevel", 5}});
+    HarmonicsAnalyzer* analyzer = HarmonicsAnalyzer::Get();
+    analyzer->onNewRawMsg(result(10, 200, 0));
+    QCOMPARE(analyzer->detectionState(), HarmonicsAnalyzer::StateSemiconductor);
+    analyzer->SetFreqScanModeOn(freqScan);
+    QSignalSpy staleChanges(analyzer, &HarmonicsAnalyzer::ReadingsStaleChanged);
+
+    // Results every half second keep the readings live.
+    for (int i = 0; i < 3; ++i) {
+        QTest::qWait(HarmonicsAnalyzer::kStaleAfterMs / 2);
+        analyzer->onNewRawMsg(result(10, 200, 0));
+    }
+    QVERIFY(staleChanges.isEmpty());
+    QVERIFY(!analyzer->readingsStale());
+
+    // Then the radio falls silent.
+    QSignalSpy levels(analyzer, &HarmonicsAnalyzer::HarmonicData);
+    const bool changed = staleChanges.wait(HarmonicsAnalyzer::kStaleAfterMs * 5 / 2);
+    QCOMPARE(changed, stale);
+    QCOMPARE(analyzer->readingsStale(), stale);
+    if (stale) {
+        QCOMPARE(staleChanges.size(), 1);
+        QCOMPARE(staleChanges.first().first().toBool(), true);
+        QCOMPARE(analyzer->detectionState(), HarmonicsAnalyzer::StateNone);
+        // Stale readings are shown as they were, not zeroed.
+        QVERIFY(levels.isEmpty());
+    }
+    analyzer->SetFreqScanModeOff();
+}
+
+void TestHarmonicsAnalyzer::nextResultAfterStaleReadingsRestoresAtOnce()
+{
+    m_fixture.storeSettings({{"operatingMode", int(OperatingModeSearch)}, {"tripLevel", 5}});
+    HarmonicsAnalyzer* analyzer = HarmonicsAnalyzer::Get();
+    analyzer->onNewRawMsg(result(10, 0, 200));
+    QSignalSpy staleChanges(analyzer, &HarmonicsAnalyzer::ReadingsStaleChanged);
+    QVERIFY(staleChanges.wait(HarmonicsAnalyzer::kStaleAfterMs * 5 / 2));
+
+    // Staying silent announces nothing more.
+    QTest::qWait(HarmonicsAnalyzer::kStaleAfterMs * 3 / 2);
+    QCOMPARE(staleChanges.size(), 1);
+
+    QSignalSpy corrosive(analyzer, &HarmonicsAnalyzer::CorrosiveDetected);
+    QSignalSpy levels(analyzer, &HarmonicsAnalyzer::HarmonicData);
+    analyzer->onNewRawMsg(result(10, 0, 200));
+    QCOMPARE(staleChanges.size(), 2);
+    QCOMPARE(staleChanges.last().first().toBool(), false);
+    QVERIFY(!analyzer->readingsStale());
+    // The same class as before the silence is announced again.
+    QCOMPARE(corrosive.size(), 1);
+    QCOMPARE(levels.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestHarmonicsAnalyzer)

@@ -96,9 +96,12 @@ QAbstractButton* ProgramDriver::button(const QString& name, bool visible)
 
 void ProgramDriver::report()
 {
+    bool staleShown = false;
     for (QWidget* widget : QApplication::allWidgets()) {
         if (!widget->isVisible())
             continue;
+        if (widget->objectName() == QLatin1String("staleReadingsNotice"))
+            staleShown = true;
         if (auto* box = qobject_cast<QMessageBox*>(widget)) {
             say(QStringLiteral("message box \"%1\": %2").arg(box->windowTitle(), oneLine(box->text())));
             box->done(QMessageBox::Ok);
@@ -108,6 +111,10 @@ void ProgramDriver::report()
         if (auto* label = qobject_cast<QLabel*>(widget);
             label && label->objectName() == QLatin1String("saveCompleteLabel"))
             text = QStringLiteral("notice ") + label->text();
+        else if (auto* label = qobject_cast<QLabel*>(widget);
+                 label && label->objectName() == QLatin1String("statusLabel"))
+            text = label->pixmap() && !label->pixmap()->isNull() ? QStringLiteral("detection icon shown")
+                                                                  : QStringLiteral("detection icon none");
         else if (auto* page = qobject_cast<QTextBrowser*>(widget);
                  page && page->objectName() == QLatin1String("textBrowser"))
             text = QStringLiteral("update page ") + oneLine(page->toPlainText());
@@ -120,6 +127,11 @@ void ProgramDriver::report()
             m_shown.insert(widget->objectName(), text);
             say(text);
         }
+    }
+    const QString readings = staleShown ? QStringLiteral("readings stale") : QStringLiteral("readings live");
+    if (m_shown.value(QStringLiteral("readings")) != readings) {
+        m_shown.insert(QStringLiteral("readings"), readings);
+        say(readings);
     }
 }
 

@@ -10,7 +10,9 @@ class QAbstractButton;
 // The test's hands inside the offscreen program, which has no input: works
 // through a list of steps, each taken once it can be, and reports on its
 // standard error what the user would see (message boxes, which it then
-// closes, the status bar's notices, the update dialog's pages and progress), one line
+// closes, the status bar's notices and detection icon, the update dialog's
+// pages and progress, whether the measurement screen shows its readings as
+// stale), one line
 // each, starting with "e2e: ".
 //
 // Steps:

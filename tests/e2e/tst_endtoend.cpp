@@ -1,6 +1,6 @@
 #include "instrumentrun.h"
-#include "updatepackagewriter.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
@@ -13,31 +13,6 @@ const char* const kCardFolder = "/sim/sdcard";
 // of a 900 MHz unit (its head bit set).
 constexpr int kOptions24 = 0x2433;
 constexpr int kOptions900 = 0x2473;
-
-// A firmware section: its 8-byte header, then a few KiB of data.
-QByteArray section(const QByteArray& header)
-{
-    QByteArray bytes = header.leftJustified(8, '\0', true);
-    for (int i = 0; i < 2048; ++i)
-        bytes.append(static_cast<char>(i * 7 + 3));
-    return bytes;
-}
-
-// An update card for both bands, with the script that "installs" the image.
-bool writeUpdateCard(const InstrumentRun& run)
-{
-    UpdatePackageWriter writer;
-    writer.setVersion(1, 1, 0);
-    writer.setImage(QByteArray(1024, '\x5a'));
-    writer.addSection(QStringLiteral("ha24"), section("HCC24"));
-    writer.addSection(QStringLiteral("ha900"), section("HCC900"));
-    writer.addSection(QStringLiteral("ka"), section("KEY"));
-    QString error;
-    const QString script = run.path(kCardFolder) + QStringLiteral("/__up__vantor.sh");
-    return writer.write(run.path(kCardFolder) + QStringLiteral("/qvx_vantor_update.bin"), &error)
-        && run.writeFile(QStringLiteral("%1/__up__vantor.sh").arg(kCardFolder), "#!/bin/sh\nexit 0\n")
-        && QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
 } // namespace
 
 // The whole program against the simulated instrument over a pseudo-terminal.
@@ -48,6 +23,7 @@ private slots:
     void firstFramesFollowTheStartupOrder();
     void silentMasterIsAskedAgainEveryOneAndAHalfSeconds();
     void storeFollowsTheMastersSystemDataAndItsChanges();
+    void silentRadioShowsStaleReadingsUntilItSpeaksAgain();
     void survivesCorruptBytesAndAStopAndResumes();
     void updateCardOpensTheUpdateDialog();
     void profileOfTheOtherBandLeavesTheUpdateOnThisBand();
@@ -187,8 +163,8 @@ void TestEndToEnd::profileOfTheOtherBandLeavesTheUpdateOnThisBand()
     // A new card with an update for either band.
     QVERIFY(run.command("card remove").startsWith("ok"));
     QVERIFY2(shown(run, "done cardgone", 10000), qPrintable(run.programOutput()));
-    QVERIFY(writeUpdateCard(run));
-    QVERIFY(run.command("card insert").startsWith("ok"));
+    // The simulator's update card: head images of both bands, signed as the maker would.
+    QVERIFY(run.command("card update").startsWith("ok"));
     // The head's image is erased and written before the keypad's.
     QVERIFY2(
         InstrumentRun::waitFor([&] { return !erasesTo(run, 71).isEmpty(); }, 60000), qPrintable(run.programOutput()));
@@ -197,6 +173,38 @@ void TestEndToEnd::profileOfTheOtherBandLeavesTheUpdateOnThisBand()
     // The erase request carries the section's header: this unit's band.
     QVERIFY2(headErases.first().contains(QByteArray("HCC24").toHex(' ')), qPrintable(headErases.first()));
     QCOMPARE(stored(run, "adminOptions").toInt(), kOptions24);
+    QVERIFY(run.programRunning());
+}
+
+void TestEndToEnd::silentRadioShowsStaleReadingsUntilItSpeaksAgain()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator({QStringLiteral("--target"), QStringLiteral("semiconductor")}));
+    QVERIFY(run.startProgram({QStringLiteral("click:btnBarGraph")}));
+    const auto shown = [&](const char* line) { return run.programOutput().contains(QLatin1String(line)); };
+    // The master searches from power-on; the radio's results show a target.
+    QVERIFY(InstrumentRun::waitFor([&] { return shown("e2e: detection icon shown"); }, 15000));
+    QVERIFY(InstrumentRun::waitFor([&] { return shown("e2e: done click:btnBarGraph"); }, 5000));
+    QTest::qWait(1500);
+    QVERIFY(!shown("e2e: readings stale"));
+
+    QVERIFY(run.command(QStringLiteral("silence radio")).startsWith(QLatin1String("ok")));
+    QElapsedTimer silent;
+    silent.start();
+    QVERIFY(InstrumentRun::waitFor([&] { return shown("e2e: readings stale"); }, 5000));
+    // A second of silence, less the gap since the radio's last result.
+    QVERIFY2(silent.elapsed() > 700, qPrintable(QString::number(silent.elapsed())));
+    QVERIFY(InstrumentRun::waitFor([&] { return shown("e2e: detection icon none"); }, 1000));
+    const int staleAt = run.programOutput().size();
+
+    QVERIFY(run.command(QStringLiteral("unsilence radio")).startsWith(QLatin1String("ok")));
+    QVERIFY(InstrumentRun::waitFor(
+        [&] {
+            const QString after = run.programOutput().mid(staleAt);
+            return after.contains(QLatin1String("e2e: readings live"))
+                && after.contains(QLatin1String("e2e: detection icon shown"));
+        },
+        3000));
     QVERIFY(run.programRunning());
 }
 

@@ -134,7 +134,8 @@ bool UpdateSignature::parse(const QByteArray& file, Claims* claims, QByteArray* 
         return false;
     QList<QByteArray> lines = signedPart->split('\n');
     lines.removeLast();
-    return parseClaims(lines, claims);
+    // Only the one way of writing each claim: what is signed is what is read.
+    return parseClaims(lines, claims) && signedText(*claims) == *signedPart;
 }
 
 QByteArray UpdateSignature::make(Claims claims, const QByteArray& privateKeyPem, QString* error)

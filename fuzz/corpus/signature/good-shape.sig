@@ -1,0 +1,8 @@
+detector-ui update signature 1
+key 0123456789abcdef
+package-sha256 aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa
+script-sha256 none
+version 1.4.12
+bands 2400,900
+downgrade no
+signature AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA==

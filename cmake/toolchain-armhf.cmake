@@ -43,10 +43,6 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "${DETECTOR_ARMHF_SYSROOT}")
 set(ENV{PKG_CONFIG_LIBDIR}
     "${DETECTOR_ARMHF_SYSROOT}/usr/lib/${DETECTOR_ARMHF_TRIPLET}/pkgconfig:${DETECTOR_ARMHF_SYSROOT}/usr/lib/pkgconfig:${DETECTOR_ARMHF_SYSROOT}/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
-# The sysroot's /usr/include is one of the compiler's own folders. Named on the
-# command line (libudev's and json-c's .pc files name it) it would come before
-# the cross compiler's C library headers and mix two versions of them.
-set(ENV{PKG_CONFIG_SYSTEM_INCLUDE_PATH} "${DETECTOR_ARMHF_SYSROOT}/usr/include")
 
 # moc, uic and rcc of the host's Qt 5 (same 5.15 as the sysroot's); the
 # sysroot's own are ARM programs. cmake/DetectorDependencies.cmake binds them.

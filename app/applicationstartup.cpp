@@ -3,6 +3,7 @@
 #include "applicationsetup.h"
 #include "brightnessusersetting.h"
 #include "devicepaths.h"
+#include "pointercalibrationfilter.h"
 #include "timeservice.h"
 #include "usersettingsservice.h"
 #include "vantorix.h"
@@ -25,6 +26,8 @@ int ApplicationStartup::run(int argc, char* argv[])
     auto brightness = std::make_unique<BrightnessUserSetting>();
     brightness->RefreshLocalBrightness();
     ApplicationSetup::hidePointer();
+    // Touches land where the calibration file says from the first one on.
+    PointerCalibrationFilter::Get();
     UserSettingsService::Get();
     VersionInfo::Get();
 

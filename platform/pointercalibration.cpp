@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -60,19 +61,39 @@ QPoint PointerCalibration::mapFromDevice(const QPoint& p) const
     }
 }
 
-bool PointerCalibration::clearCalibration() const
+PointerCalibration::Coefficients PointerCalibration::stored() const
 {
-    return write(identity());
+    const QString path = DevicePaths::pointerCalibration();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return identity();
+    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+    Coefficients coefficients{};
+    bool ok = fields.size() >= int(coefficients.size());
+    for (std::size_t i = 0; ok && i < coefficients.size(); ++i)
+        coefficients[i] = fields[int(i)].toLongLong(&ok);
+    if (!ok || coefficients[6] == 0) {
+        qWarning() << "Pointer calibration: no calibration in" << path << "- touches are taken as they come";
+        return identity();
+    }
+    return coefficients;
 }
 
-bool PointerCalibration::calibrate(const Record& record) const
+std::optional<PointerCalibration::Coefficients> PointerCalibration::calibrate(const Record& record) const
 {
     const std::optional<Coefficients> coefficients = fit(record);
     if (!coefficients) {
         qWarning() << "Pointer calibration: the calibration points do not span an area";
-        return false;
+        return std::nullopt;
     }
-    return write(*coefficients);
+    if (!save(*coefficients))
+        return std::nullopt;
+    return coefficients;
+}
+
+QPoint PointerCalibration::mapRaw(const Coefficients& coefficients, const QPoint& rawScreenPoint) const
+{
+    return mapFromDevice(apply(coefficients, mapToDevice(rawScreenPoint)));
 }
 
 PointerCalibration::Coefficients PointerCalibration::identity()
@@ -137,7 +158,7 @@ QString PointerCalibration::fileText(const Coefficients& a, const QSize& deviceS
     return fields.join(QLatin1Char(' ')) + QLatin1Char('\n');
 }
 
-bool PointerCalibration::write(const Coefficients& coefficients) const
+bool PointerCalibration::save(const Coefficients& coefficients) const
 {
     const QString path = DevicePaths::pointerCalibration();
     QDir().mkpath(QFileInfo(path).absolutePath());

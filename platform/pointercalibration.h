@@ -37,12 +37,17 @@ public:
     QPoint mapToDevice(const QPoint& screenPoint) const;
     QPoint mapFromDevice(const QPoint& devicePoint) const;
 
-    // Puts the identity in the calibration file, so that raw positions come through.
-    bool clearCalibration() const;
-    // Fits the record and keeps the result in the calibration file. False, and
-    // the file left as it was, when the points do not span an area or the file
-    // cannot be written.
-    bool calibrate(const Record& record) const;
+    // The calibration in the file; the identity when there is none or it
+    // cannot be read as one.
+    Coefficients stored() const;
+    // Replaces the calibration file whole (a reader never sees half of it).
+    bool save(const Coefficients& coefficients) const;
+    // Fits the record and keeps the result in the calibration file. Nothing,
+    // and the file left as it was, when the points do not span an area or the
+    // file cannot be written.
+    std::optional<Coefficients> calibrate(const Record& record) const;
+    // Where a raw position on the program's screen lands under `coefficients`.
+    QPoint mapRaw(const Coefficients& coefficients, const QPoint& rawScreenPoint) const;
 
     static Coefficients identity();
     // Least-squares affine fit of the five pairs; nothing when they are collinear.
@@ -51,8 +56,6 @@ public:
     static QString fileText(const Coefficients& coefficients, const QSize& deviceSize);
 
 private:
-    bool write(const Coefficients& coefficients) const;
-
     QSize m_screenSize;
     int m_quarterTurns;
 };

@@ -6,6 +6,7 @@
 #   build-armhf-qemu/      qemu-arm 8 or later for the test run (fetched once)
 #   build-armhf/           the cross build, its test run, rootfs/ (staging)
 #   build-armhf/detector_ui-armhf-rootfs.tar.gz   the staged files, to unpack at /
+#   build-armhf/detector-ui_<version>_armhf.deb   the same as a Debian package
 # Not part of scripts/test.sh. ARM_JOBS sets the build's parallel jobs (default 2).
 set -e
 cd "$(dirname "$0")/.."
@@ -24,7 +25,7 @@ step "host packages"
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 export DEBIAN_FRONTEND=noninteractive
 PACKAGES="cmake make pkg-config file qtbase5-dev-tools crossbuild-essential-armhf
-  qemu-user-static binfmt-support mmdebstrap dbus"
+  qemu-user-static binfmt-support mmdebstrap dbus dpkg-dev lintian"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
@@ -116,12 +117,21 @@ EXCLUDE="tst_timeservice|tst_settingsprofiles|tst_metascreenshot|tst_diagnostics
 PATH="$BUILD/test-path:$PATH" \
   ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" -LE '^fuzz$' -E "^($EXCLUDE)\$"
 
-# 5. Stage the device's files (/usr/bin, /etc/init.d) and pack them.
+# 5. Stage the device's files (/usr/bin, /etc/init.d, /etc/default) and pack them.
 step "stage and pack"
 rm -rf "$STAGE"
 DESTDIR="$STAGE" cmake --install "$BUILD" --prefix /usr --strip >/dev/null
 scripts/device/check-rootfs.sh "$STAGE"
 tar --owner=0 --group=0 --numeric-owner -czf "$TARBALL" -C "$STAGE" .
+tar -tzvf "$TARBALL"
+
+# 6. The same files as a Debian package, checked and installed into a scratch root.
+step "Debian package"
+VERSION="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")"
+scripts/device/make-deb.sh "$STAGE" "$SYSROOT" "$BUILD" "$VERSION"
+DEB="$BUILD/detector-ui_${VERSION}_armhf.deb"
+dpkg-deb --info "$DEB"
+dpkg-deb --contents "$DEB"
 step "done"
 echo "device image: $TARBALL"
-tar -tzvf "$TARBALL"
+echo "device package: $DEB"

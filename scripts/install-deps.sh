@@ -11,7 +11,7 @@ PACKAGES="
   libjson-c-dev libssl-dev openssl libudev-dev libdbus-1-dev dbus
   fonts-dejavu-core
   clang libclang-rt-14-dev libbenchmark-dev libfftw3-dev
-  xvfb xauth
+  xvfb xauth xdotool
 "
 missing=""
 for p in $PACKAGES; do

@@ -24,7 +24,8 @@ PACKAGES="
   libjson-c-dev libssl-dev libudev-dev libdbus-1-dev
   fonts-dejavu-core
 "
-STAMP_TEXT="$SUITE $(echo $PACKAGES)"
+# The stamp changes with the way the folder is made, too.
+STAMP_TEXT="$SUITE with package records: $(echo $PACKAGES)"
 STAMP="$DEST/.detector-sysroot"
 if [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$STAMP_TEXT" ]; then
   echo "armhf sysroot: re-using $DEST"
@@ -42,6 +43,7 @@ rm -rf "$DEST.partial"
 echo "armhf sysroot: downloading and unpacking into $DEST (takes a few minutes)"
 mmdebstrap --quiet --variant=extract --arch=armhf \
   --include="$(echo $PACKAGES | tr ' ' ',')" \
+  --extract-hook="'$(pwd)/scripts/device/record-sysroot-packages.sh' \"\$1\"" \
   "$SUITE" "$DEST.partial" \
   "deb [signed-by=$KEYRING] $MIRROR $SUITE main" \
   "deb [signed-by=$KEYRING] $MIRROR $SUITE-updates main" \
@@ -59,7 +61,8 @@ find "$DEST.partial" -type l | while read -r link; do
   esac
 done
 
-# Nothing of apt's state is needed to build against it. The emulator looks
+# Nothing of apt's state is needed to build against it (dpkg's record of the
+# packages stays, for the controller's package). The emulator looks
 # up every absolute path in the sysroot first: device nodes and /tmp there
 # would hide the host's (pseudo-terminals, temporary folders).
 rm -rf "$DEST.partial/dev" "$DEST.partial/tmp" "$DEST.partial/var/cache" \

@@ -44,10 +44,17 @@ void ToolsSubscreen::on_tsCalibrationButton_clicked()
     pause.exec();
 
     TouchScreenCalibrate calibration(this);
-    if (calibration.exec() != QDialog::Accepted) {
+    const int result = calibration.exec();
+    if (result == TouchScreenCalibrate::TimedOut) {
+        QMessageBox::warning(this, QStringLiteral("Calibration cancelled"),
+                             QStringLiteral("<font color='#000000'>No tap for 30 seconds. "
+                                            "The previous calibration is kept.</font>"));
+        return;
+    }
+    if (result != QDialog::Accepted) {
         QMessageBox::warning(this, QStringLiteral("Calibration failed"),
                              QStringLiteral("<font color='#000000'>The taps gave no usable calibration. "
-                                            "Please calibrate again.</font>"));
+                                            "The previous calibration is kept; please calibrate again.</font>"));
         return;
     }
     QMessageBox::information(this, QStringLiteral("Done!"),

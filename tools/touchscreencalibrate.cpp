@@ -1,5 +1,7 @@
 #include "touchscreencalibrate.h"
 
+#include "pointercalibrationfilter.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,6 +10,7 @@
 namespace {
 constexpr int kCrossLength = 21;
 constexpr int kCrossWidth = 3;
+constexpr int kIdleTimeoutMs = 30000;
 
 QRect screenGeometry()
 {
@@ -17,13 +20,18 @@ QRect screenGeometry()
 
 TouchScreenCalibrate::TouchScreenCalibrate(QWidget* parent)
     : QDialog(parent)
-    , m_calibration(screenGeometry().size())
 {
+    // No frame anywhere: the crosses are drawn and the taps taken in screen
+    // coordinates, the ones the calibration maps.
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setGeometry(screenGeometry());
     setFocusPolicy(Qt::StrongFocus);
     setModal(true);
-    const QVector<QPoint> targets = targetPoints(m_calibration.deviceSize());
+    const QVector<QPoint> targets = targetPoints(PointerCalibrationFilter::Get()->calibration().deviceSize());
     std::copy(targets.cbegin(), targets.cend(), m_record.screenPoints.begin());
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(kIdleTimeoutMs);
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] { done(TimedOut); });
 }
 
 QVector<QPoint> TouchScreenCalibrate::targetPoints(const QSize& deviceSize)
@@ -43,18 +51,20 @@ QVector<QPoint> TouchScreenCalibrate::targetPoints(const QSize& deviceSize)
 
 int TouchScreenCalibrate::exec()
 {
-    // The taps must arrive raw, so the old calibration goes before the first cross.
-    m_calibration.clearCalibration();
-    grabMouse();
-    activateWindow();
+    // The taps must arrive raw; the calibration in force is left alone (in
+    // memory and on disk) until the new one is kept.
+    PointerCalibrationFilter* filter = PointerCalibrationFilter::Get();
+    filter->setRawInput(true);
+    m_idleTimer.start();
     const int result = QDialog::exec();
-    releaseMouse();
+    m_idleTimer.stop();
+    filter->setRawInput(false);
     return result;
 }
 
 void TouchScreenCalibrate::accept()
 {
-    if (m_calibration.calibrate(m_record))
+    if (PointerCalibrationFilter::Get()->calibrate(m_record))
         QDialog::accept();
     else
         QDialog::reject();
@@ -66,7 +76,8 @@ void TouchScreenCalibrate::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::white);
     if (m_pressCount >= PointerCalibration::LocationCount)
         return;
-    const QPoint target = m_calibration.mapFromDevice(m_record.screenPoints[m_pressCount]);
+    const QPoint target =
+        PointerCalibrationFilter::Get()->calibration().mapFromDevice(m_record.screenPoints[m_pressCount]);
     painter.fillRect(QRect(0, 0, kCrossLength, kCrossWidth).translated(target - QPoint(kCrossLength / 2, kCrossWidth / 2)),
                      Qt::black);
     painter.fillRect(QRect(0, 0, kCrossWidth, kCrossLength).translated(target - QPoint(kCrossWidth / 2, kCrossLength / 2)),
@@ -77,7 +88,8 @@ void TouchScreenCalibrate::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_pressCount >= PointerCalibration::LocationCount)
         return;
-    m_record.devPoints[m_pressCount] = m_calibration.mapToDevice(event->pos());
+    m_idleTimer.start();
+    m_record.devPoints[m_pressCount] = PointerCalibrationFilter::Get()->calibration().mapToDevice(event->globalPos());
     ++m_pressCount;
     if (m_pressCount == PointerCalibration::LocationCount)
         accept();

@@ -3,14 +3,19 @@
 #include "pointercalibration.h"
 
 #include <QDialog>
+#include <QTimer>
 #include <QVector>
 
-// Full-screen crosshairs, one after the other: each tap records where the
-// panel felt it; after the fifth the new calibration is computed and kept.
+// Full-screen crosshairs, one after the other: each tap records the raw
+// position the panel reported; after the fifth the new calibration is fitted,
+// kept and put in force. Until then the previous one stays in force and on disk.
 class TouchScreenCalibrate : public QDialog
 {
     Q_OBJECT
 public:
+    // exec()'s result when no tap came for 30 s: nobody is left on the white screen.
+    static constexpr int TimedOut = QDialog::Accepted + 1;
+
     explicit TouchScreenCalibrate(QWidget* parent = nullptr);
 
     // The five targets in display pixels: a tenth in from each corner, then the centre.
@@ -25,7 +30,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    PointerCalibration m_calibration;
     PointerCalibration::Record m_record;
+    QTimer m_idleTimer;
     int m_pressCount = 0;
 };

@@ -16,6 +16,7 @@ for f in usr/bin/detector_ui usr/bin/detector-ui.sh etc/init.d/detector-ui \
          usr/bin/signal_demo_parent usr/bin/signal_demo_child usr/bin/key_event_dump; do
   [ -x "$STAGE/$f" ] || bad "missing $f"
 done
+[ -f "$STAGE/etc/default/detector-ui" ] || bad "missing etc/default/detector-ui"
 
 find "$STAGE" -type f | while read -r f; do
   case "$(basename "$f")" in
@@ -36,8 +37,10 @@ for want in "QT_QPA_PLATFORM=linuxfb:fb=/dev/fb0:mmsize=85x113" "QT_QPA_FB_HIDEC
             "QT_QPA_EVDEV_TOUCHSCREEN_PARAMETERS=/dev/input/event0"; do
   echo "$env_out" | grep -qx "$want" || bad "start script does not set $want"
 done
-echo "$env_out" | grep -Eqx 'QT_QPA_GENERIC_PLUGINS=(evdevtouch|tslib):/dev/input/event0' \
+echo "$env_out" | grep -qx 'QT_QPA_GENERIC_PLUGINS=evdevtouch:/dev/input/event0' \
   || bad "start script loads no touch plugin"
+# The program applies the touch calibration itself: nothing else may.
+echo "$env_out" | grep -q '^TSLIB_' && bad "start script hands the calibration to tslib as well"
 
 [ "$fail" -eq 0 ] && echo "rootfs: $(find "$STAGE" -type f | wc -l) files checked"
 exit "$fail"

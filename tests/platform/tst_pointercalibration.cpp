@@ -23,6 +23,9 @@ private slots:
     void identityFileForPortraitScreen();
     void calibrateWritesFittedCoefficients();
     void failedCalibrationLeavesFileAlone();
+    void storedCalibrationReadsBack();
+    void unreadableFileMeansIdentity_data();
+    void unreadableFileMeansIdentity();
     void unwritableFileIsReported();
     void deviceMappingRoundTrips_data();
     void deviceMappingRoundTrips();
@@ -128,7 +131,7 @@ void TestPointerCalibration::collinearPointsGiveNoFit()
 void TestPointerCalibration::identityFileForPortraitScreen()
 {
     const PointerCalibration calibration(QSize(240, 320));
-    QVERIFY(calibration.clearCalibration());
+    QVERIFY(calibration.save(PointerCalibration::identity()));
     QCOMPARE(calibrationFile(), QByteArray("65536 0 0 0 65536 0 65536 240 320 0\n"));
     QCOMPARE(DevicePaths::pointerCalibration(), m_root->filePath("etc/pointercal"));
 }
@@ -136,7 +139,10 @@ void TestPointerCalibration::identityFileForPortraitScreen()
 void TestPointerCalibration::calibrateWritesFittedCoefficients()
 {
     const PointerCalibration calibration(QSize(240, 320));
-    QVERIFY(calibration.calibrate(recordFor([](QPoint s) { return QPointF(s.x() * 4 + 100, s.y() * 8 + 200); })));
+    const std::optional<Coefficients> kept =
+        calibration.calibrate(recordFor([](QPoint s) { return QPointF(s.x() * 4 + 100, s.y() * 8 + 200); }));
+    QVERIFY(kept);
+    QCOMPARE(calibration.stored(), *kept);
     const QList<QByteArray> fields = calibrationFile().trimmed().split(' ');
     QCOMPARE(fields.size(), 10);
     QCOMPARE(fields.mid(7), (QList<QByteArray>{"240", "320", "0"}));
@@ -152,7 +158,7 @@ void TestPointerCalibration::calibrateWritesFittedCoefficients()
 void TestPointerCalibration::failedCalibrationLeavesFileAlone()
 {
     const PointerCalibration calibration(QSize(240, 320));
-    QVERIFY(calibration.clearCalibration());
+    QVERIFY(calibration.save(PointerCalibration::identity()));
     const QByteArray before = calibrationFile();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("do not span an area"));
     QVERIFY(!calibration.calibrate(recordFor([](QPoint) { return QPointF(7, 7); })));
@@ -166,7 +172,44 @@ void TestPointerCalibration::unwritableFileIsReported()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot write"));
-    QVERIFY(!PointerCalibration(QSize(240, 320)).clearCalibration());
+    QVERIFY(!PointerCalibration(QSize(240, 320)).save(PointerCalibration::identity()));
+}
+
+void TestPointerCalibration::storedCalibrationReadsBack()
+{
+    const PointerCalibration calibration(QSize(240, 320));
+    const Coefficients skewed{70000, 10, -300, 5, 69000, -200, 65536};
+    QVERIFY(calibration.save(skewed));
+    QCOMPARE(calibration.stored(), skewed);
+    // A raw point on the screen lands where the stored map puts it.
+    QCOMPARE(calibration.mapRaw(skewed, QPoint(100, 200)), QPoint(106, 210));
+}
+
+void TestPointerCalibration::unreadableFileMeansIdentity_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("warns");
+
+    QTest::newRow("no file") << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray("") << true;
+    QTest::newRow("six numbers") << QByteArray("65536 0 0 0 65536 0\n") << true;
+    QTest::newRow("not a number") << QByteArray("65536 0 x 0 65536 0 65536 240 320 0\n") << true;
+    QTest::newRow("divisor zero") << QByteArray("65536 0 0 0 65536 0 0 240 320 0\n") << true;
+}
+
+void TestPointerCalibration::unreadableFileMeansIdentity()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, warns);
+    if (!content.isNull()) {
+        QDir().mkpath(m_root->filePath("etc"));
+        QFile file(DevicePaths::pointerCalibration());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    if (warns)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no calibration in"));
+    QCOMPARE(PointerCalibration(QSize(240, 320)).stored(), PointerCalibration::identity());
 }
 
 void TestPointerCalibration::deviceMappingRoundTrips_data()

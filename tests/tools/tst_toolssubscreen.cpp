@@ -2,6 +2,7 @@
 #include "devicepaths.h"
 #include "keypaddialog.h"
 #include "loadusersettingsmsg.h"
+#include "modalscript.h"
 #include "settingstestfixture.h"
 #include "toolssubscreen.h"
 #include "touchscreencalibrate.h"
@@ -14,44 +15,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
-
-#include <functional>
-
-// Plays the user's part in a chain of modal dialogs: each step waits for the
-// modal widget it expects and acts on it. A step that never comes closes
-// whatever is open, so that a broken chain fails instead of hanging.
-class ModalScript : public QObject
-{
-public:
-    using Step = std::function<bool(QWidget*)>;
-
-    explicit ModalScript(QList<Step> steps)
-        : m_steps(std::move(steps))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &ModalScript::poll);
-        m_timer.start(20);
-    }
-    bool finished() const { return m_steps.isEmpty(); }
-
-private:
-    void poll()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        if (!m_steps.isEmpty() && m_steps.first()(modal)) {
-            m_steps.removeFirst();
-            m_ticks = 0;
-        } else if (++m_ticks > 150) {
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-        }
-    }
-
-    QList<Step> m_steps;
-    QTimer m_timer;
-    int m_ticks = 0;
-};
 
 namespace {
 QMessageBox* messageBox(QWidget* modal, const QString& title)
@@ -91,7 +54,7 @@ private slots:
     void cleanup();
     void calibrationTargetsForPortraitScreen();
     void cancelledInstructionsLeaveCalibrationAlone();
-    void calibrationClearsFirstThenKeepsFit();
+    void calibrationKeepsOldUntilFitIsKept();
     void collinearTapsAreNotReportedAsDone();
     void colourBarsCloseOnFirstTap();
     void colourBarsPaintFourBandsThenHint();
@@ -144,10 +107,12 @@ void TestToolsSubscreen::cancelledInstructionsLeaveCalibrationAlone()
 }
 
 // The panel reports every tap 3 px right of and 2 px above where the finger
-// was: the kept calibration must move it back.
-void TestToolsSubscreen::calibrationClearsFirstThenKeepsFit()
+// was: the kept calibration must move it back. The old one stays on disk
+// while the crosses are shown.
+void TestToolsSubscreen::calibrationKeepsOldUntilFitIsKept()
 {
     writeOldCalibration();
+    const QByteArray oldCalibration = calibrationFile();
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const QVector<QPoint> targets = TouchScreenCalibrate::targetPoints(screen);
     const QPoint panelError(3, -2);
@@ -174,8 +139,7 @@ void TestToolsSubscreen::calibrationClearsFirstThenKeepsFit()
     button("tsCalibrationButton")->click();
     QVERIFY(script.finished());
 
-    QCOMPARE(fileAtFirstCross, QStringLiteral("65536 0 0 0 65536 0 65536 %1 %2 0\n")
-                                   .arg(screen.width()).arg(screen.height()).toLatin1());
+    QCOMPARE(fileAtFirstCross, oldCalibration);
     QVERIFY(isBlack(firstCross, targets[0]));
     QVERIFY(isBlack(firstCross, targets[0] + QPoint(10, 0)));
     QVERIFY(isBlack(firstCross, targets[0] + QPoint(0, -10)));
@@ -191,6 +155,8 @@ void TestToolsSubscreen::calibrationClearsFirstThenKeepsFit()
 
 void TestToolsSubscreen::collinearTapsAreNotReportedAsDone()
 {
+    writeOldCalibration();
+    const QByteArray oldCalibration = calibrationFile();
     bool warned = false;
     ModalScript script({
         pressInBox("Instructions", QMessageBox::Ok),
@@ -214,6 +180,7 @@ void TestToolsSubscreen::collinearTapsAreNotReportedAsDone()
     button("tsCalibrationButton")->click();
     QVERIFY(script.finished());
     QVERIFY(warned);
+    QCOMPARE(calibrationFile(), oldCalibration);
 }
 
 void TestToolsSubscreen::colourBarsCloseOnFirstTap()

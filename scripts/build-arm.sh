@@ -8,6 +8,9 @@
 #   build-armhf/detector_ui-armhf-rootfs.tar.gz   the staged files, to unpack at /
 #   build-armhf/detector-ui_<version>_armhf.deb   the same as a Debian package
 # Not part of scripts/test.sh. ARM_JOBS sets the build's parallel jobs (default 2).
+# RELEASE_UPDATE_KEY names the maker's Ed25519 public key (PEM) that the unit
+# trusts for update packages; without it the unit refuses every package.
+# No private key is ever staged.
 set -e
 cd "$(dirname "$0")/.."
 SRC="$(pwd)"
@@ -121,6 +124,19 @@ PATH="$BUILD/test-path:$PATH" \
 step "stage and pack"
 rm -rf "$STAGE"
 DESTDIR="$STAGE" cmake --install "$BUILD" --prefix /usr --strip >/dev/null
+if [ -n "$RELEASE_UPDATE_KEY" ]; then
+  openssl pkey -pubin -in "$RELEASE_UPDATE_KEY" -noout
+  install -D -m 644 "$RELEASE_UPDATE_KEY" "$STAGE/etc/detector-ui/update-keys/release.pem"
+else
+  echo "******************************************************************" >&2
+  echo "* WARNING: no RELEASE_UPDATE_KEY given: this image trusts no key *" >&2
+  echo "* and refuses every SD-card update package.                      *" >&2
+  echo "******************************************************************" >&2
+fi
+if find "$STAGE" -name '*.key' | grep -q .; then
+  echo "a private key was staged" >&2
+  exit 1
+fi
 scripts/device/check-rootfs.sh "$STAGE"
 tar --owner=0 --group=0 --numeric-owner -czf "$TARBALL" -C "$STAGE" .
 tar -tzvf "$TARBALL"

@@ -9,6 +9,11 @@ InformationSubscreen::InformationSubscreen(QWidget* parent)
     , m_ui(new Ui::InformationSubscreen)
 {
     m_ui->setupUi(this);
+    // What the nodes send (version texts, the battery's names) is shown as it
+    // came, never interpreted as rich text.
+    for (QLabel* label : {m_ui->swVerMstLabel, m_ui->swVerBbmLabel, m_ui->swVerHdcLabel, m_ui->swVerRadLabel,
+             m_ui->swVerHeadLabel, m_ui->swVerKccLabel, m_ui->batChemType, m_ui->batMfgModel, m_ui->batMfgName})
+        label->setTextFormat(Qt::PlainText);
     m_ui->swVerTscLabel->setText(VersionInfo::Get()->tscVersion());
     connect(BatteryStatusMonitor::Get(), &BatteryStatusMonitor::StatusChanged, this,
             &InformationSubscreen::RefreshUi);

@@ -16,6 +16,7 @@ private slots:
     void pagesAndContact();
     void beforeRegistersAreRead();
     void afterStatusAndRegisters();
+    void textsFromTheBusAreShownAsTheyCame();
 
 private:
     QString text(const char* label) const { return m_screen->findChild<QLabel*>(label)->text(); }
@@ -117,6 +118,22 @@ void TestInformationSubscreen::afterStatusAndRegisters()
     QCOMPARE(text("batMfgModel"), QStringLiteral("NC-2400"));
     QCOMPARE(text("batMfgName"), QStringLiteral("Northfield Cells"));
     QCOMPARE(text("batMfgSN"), QStringLiteral("SN: 4660"));
+}
+
+void TestInformationSubscreen::textsFromTheBusAreShownAsTheyCame()
+{
+    m_screen->show();
+    const QString marked = QStringLiteral("<font size=1>MST</font>");
+    m_fixture.bus.deliver(VantorBusMsg(MsgSelectId, NodeTouchScreen, 0, marked.toLatin1()), NodeMaster);
+    answerRegister(GetSmbMsg::DeviceName, "<img src=x>");
+    m_screen->hide();
+    m_screen->show();
+    auto* version = m_screen->findChild<QLabel*>("swVerMstLabel");
+    QCOMPARE(version->text(), marked);
+    // The tags take room on the screen: they are shown, not obeyed.
+    QVERIFY(version->sizeHint().width() >= version->fontMetrics().horizontalAdvance(marked));
+    auto* model = m_screen->findChild<QLabel*>("batMfgModel");
+    QVERIFY(model->sizeHint().width() >= model->fontMetrics().horizontalAdvance("<img src=x>"));
 }
 
 QTEST_MAIN(TestInformationSubscreen)

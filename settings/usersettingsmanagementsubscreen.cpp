@@ -81,11 +81,16 @@ void UserSettingsManagementSubscreen::on_rightButton_clicked()
 void UserSettingsManagementSubscreen::on_selectButton_clicked()
 {
     const auto found = m_locations.find(m_ui->stackedWidget->currentIndex());
-    if (found != m_locations.end() && found->second.kind == SdCardLocation)
-        UserSettingsService::Get()->ImportSettingsFromExternalSet(
-            static_cast<eExternalUserSettingsSet>(found->second.number));
-    else
-        UserSettingsService::Get()->LoadFromInternalUserSettings();
+    const bool loaded = found != m_locations.end() && found->second.kind == SdCardLocation
+        ? UserSettingsService::Get()->ImportSettingsFromExternalSet(
+            static_cast<eExternalUserSettingsSet>(found->second.number))
+        : UserSettingsService::Get()->LoadFromInternalUserSettings();
+    if (!loaded) {
+        MaximisedMessageBox box(QMessageBox::Warning, tr("Not Loaded"),
+            tr("The settings profile was not loaded: the file is too large to be a settings profile."),
+            QMessageBox::Ok, this);
+        box.exec();
+    }
 }
 
 void UserSettingsManagementSubscreen::on_saveButton_clicked()

@@ -1,14 +1,13 @@
 #include "usersettingsservice.h"
 
-#include "adminoptionssettings.h"
 #include "devicepaths.h"
 #include "getsysinformationmsg.h"
 #include "getsystemdatamsg.h"
 #include "getsystemdatamsgresp.h"
 #include "hapticusersetting.h"
 #include "loadusersettingsmsg.h"
-#include "modelusersetting.h"
 #include "poweronscreensetting.h"
+#include "profileimport.h"
 #include "saveusersettingsmsg.h"
 #include "sdcardmonitor.h"
 #include "setsystemdatamsg.h"
@@ -24,13 +23,6 @@
 namespace {
 UserSettingsService* m_pService = nullptr;
 constexpr int kInitialSyncRetryMs = 1500;
-
-// Only the master grants these, to this unit alone: a profile written on
-// another unit still holds them but must not change them here.
-bool isGrantedByMaster(const QString& key)
-{
-    return key == AdminOptionsSettings().key() || key == ModelUserSetting().key();
-}
 } // namespace
 
 UserSettingsService* UserSettingsService::Get()
@@ -191,29 +183,34 @@ QString UserSettingsService::GetFilenameForExternalSet(eExternalUserSettingsSet 
     return SdCardMonitor::GetSdCardRootFolder() + QStringLiteral("qvx_vantor_%1.ini").arg(static_cast<int>(set));
 }
 
-void UserSettingsService::ImportAllSettingsFromExternalFile(const QString& path)
+bool UserSettingsService::ImportAllSettingsFromExternalFile(const QString& path)
 {
-    const QSettings profile(path, QSettings::IniFormat);
-    QSettings store;
-    for (const QString& key : profile.allKeys()) {
-        if (!isGrantedByMaster(key))
-            store.setValue(key, profile.value(key));
+    bool tooLarge = false;
+    const QMap<QString, qlonglong> values = ProfileImport::acceptedValues(path, &tooLarge);
+    if (tooLarge) {
+        qDebug() << "Profile refused, too large:" << path;
+        return false;
     }
+    QSettings store;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        store.setValue(it.key(), it.value());
     VantorBus::Get()->sendMsg(SetSystemDataMsg());
     // The options and head follow the master's word again, whatever the profile said.
     VantorBus::Get()->sendMsg(GetSysInformationMsg());
+    return true;
 }
 
-void UserSettingsService::ImportSettingsFromExternalSet(eExternalUserSettingsSet set)
+bool UserSettingsService::ImportSettingsFromExternalSet(eExternalUserSettingsSet set)
 {
-    if (m_card->IsCardReady())
-        ImportAllSettingsFromExternalFile(GetFilenameForExternalSet(set));
+    return !m_card->IsCardReady() || ImportAllSettingsFromExternalFile(GetFilenameForExternalSet(set));
 }
 
-void UserSettingsService::LoadFromInternalUserSettings()
+bool UserSettingsService::LoadFromInternalUserSettings()
 {
-    ImportAllSettingsFromExternalFile(GetFilenameForInternalSet());
+    if (!ImportAllSettingsFromExternalFile(GetFilenameForInternalSet()))
+        return false;
     VantorBus::Get()->sendMsg(LoadUserSettingsMsg(LoadUserSettingsMsg::SavedInternalSettings));
+    return true;
 }
 
 bool UserSettingsService::ExportAllSettingsToExternalFile(const QString& path)

@@ -58,9 +58,11 @@ public:
 
     // Every key but those the master grants this unit; then the master gets
     // the loaded values and is asked again for its system information.
-    void ImportAllSettingsFromExternalFile(const QString& path);
-    void ImportSettingsFromExternalSet(eExternalUserSettingsSet set);
-    void LoadFromInternalUserSettings();
+    // Only the user settings this unit knows come in, each within its range;
+    // false for a file too large to be a profile, which changes nothing.
+    bool ImportAllSettingsFromExternalFile(const QString& path);
+    bool ImportSettingsFromExternalSet(eExternalUserSettingsSet set);
+    bool LoadFromInternalUserSettings();
     // Each returns false when the profile file could not be written (or
     // there is no card); the file systems are flushed once it is written. The
     // master saves its own copy only once the internal profile is written.

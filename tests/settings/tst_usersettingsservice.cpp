@@ -4,6 +4,7 @@
 #include "devicepaths.h"
 #include "getsystemdatamsgresp.h"
 #include "hapticusersetting.h"
+#include "profileimport.h"
 #include "sdcardmonitor.h"
 #include "sdcardslot.h"
 #include "usersettingsservice.h"
@@ -73,7 +74,8 @@ private slots:
     void profilesOnTheCard();
     void noCardNoProfiles();
     void exportThatCannotWriteReportsFailure();
-    void importCopiesEveryKeyAndTellsTheMaster();
+    void importTakesKnownSettingsWithinTheirRanges();
+    void profileTooLargeChangesNothing();
     void internalProfileWithTheMaster();
     void factoryDefaults();
 
@@ -288,25 +290,48 @@ void TestUserSettingsService::exportThatCannotWriteReportsFailure()
     QVERIFY(!m_service->ExportAllSettingsToExternalFile(blocker + "/profile.ini"));
 }
 
-void TestUserSettingsService::importCopiesEveryKeyAndTellsTheMaster()
+// A profile brings only the user settings this unit knows, each within its
+// range: nothing of other groups, nothing the master grants, no value a
+// setting could not hold.
+void TestUserSettingsService::importTakesKnownSettingsWithinTheirRanges()
 {
-    SettingsTestFixture::storeSettings({{"tripLevel", 4}});
+    SettingsTestFixture::storeSettings({{"tripLevel", 4}, {"powerLevel", 6}, {"region", 33}, {"adminOptions", 0x2433}});
     const QString path = m_fixture->root() + "/profile.ini";
-    writeFile(path, "[General]\ninitFile=5\n[other]\nkey=text\n[userSettings]\nvolume=7\nmute=1\n");
+    writeFile(path,
+        "[General]\ninitFile=5\n[other]\nkey=text\n[userSettings]\nvolume=7\nmute=1\npowerLevel=255\n"
+        "region=abc\nadminOptions=9331\nunknownSetting=3\n");
     m_fixture->bus.clear();
-    m_service->ImportAllSettingsFromExternalFile(path);
+    QVERIFY(m_service->ImportAllSettingsFromExternalFile(path));
 
-    QCOMPARE(QSettings().value("initFile").toInt(), 5);
-    QCOMPARE(QSettings().value("other/key").toString(), QStringLiteral("text"));
+    QCOMPARE(SettingsTestFixture::storedSetting("volume").toInt(), 7);
+    QCOMPARE(SettingsTestFixture::storedSetting("mute").toInt(), 1);
+    QCOMPARE(SettingsTestFixture::storedSetting("powerLevel").toInt(), 6);
+    QCOMPARE(SettingsTestFixture::storedSetting("region").toInt(), 33);
+    QCOMPARE(SettingsTestFixture::storedSetting("adminOptions").toInt(), 0x2433);
     QCOMPARE(SettingsTestFixture::storedSetting("tripLevel").toInt(), 4);
+    QCOMPARE(SettingsTestFixture::storedSetting("unknownSetting"), QVariant());
+    QVERIFY(QSettings().value("initFile").toInt() != 5);
+    QCOMPARE(QSettings().value("other/key"), QVariant());
     const QList<VantorBusMsg> sent = m_fixture->bus.sentOfType(MsgSetSystemData);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(quint8(sent.first().GetPayload().at(15)), quint8(0x87));
     QCOMPARE(quint8(sent.first().GetPayload().at(16)), quint8(4));
 
     m_fixture->bus.clear();
-    m_service->ImportAllSettingsFromExternalFile(m_fixture->root() + "/missing.ini");
+    QVERIFY(m_service->ImportAllSettingsFromExternalFile(m_fixture->root() + "/missing.ini"));
     QCOMPARE(m_fixture->bus.sentOfType(MsgSetSystemData).size(), 1);
+}
+
+void TestUserSettingsService::profileTooLargeChangesNothing()
+{
+    SettingsTestFixture::storeSettings({{"volume", 3}});
+    const QString path = m_fixture->root() + "/huge.ini";
+    writeFile(path, "[userSettings]\nvolume=9\n" + QByteArray(ProfileImport::kMaxProfileSize, '#'));
+    m_fixture->bus.clear();
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Profile refused, too large"));
+    QVERIFY(!m_service->ImportAllSettingsFromExternalFile(path));
+    QCOMPARE(SettingsTestFixture::storedSetting("volume").toInt(), 3);
+    QCOMPARE(m_fixture->sentFrames(), QStringList());
 }
 
 void TestUserSettingsService::internalProfileWithTheMaster()

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -16,7 +17,14 @@ constexpr double kPenReach = 1.5;
 // image's edge: the raster engine moves the end points of a segment it cuts,
 // and the ink of the moved segment would scroll into view.
 constexpr int kHidden = 4;
+
+// Where time 0 lies, in pixels from the left end of the map: it grows by a
+// fraction of a pixel per sample.
+double scrollOrigin(const QwtScaleMap& xMap)
+{
+    return (0.0 - xMap.s1()) * (xMap.p2() - xMap.p1()) / (xMap.s2() - xMap.s1());
 }
+} // namespace
 
 ScrollingTraces::ScrollingTraces(const QwtPlotItem* background, std::vector<const QwtPlotCurve*> traces)
     : m_background(background)
@@ -36,9 +44,7 @@ bool ScrollingTraces::Look::operator==(const Look& other) const
 
 QwtScaleMap ScrollingTraces::wholePixelScroll(const QwtScaleMap& xMap)
 {
-    // Where time 0 lies, in pixels from the left end of the map: it grows by
-    // a fraction of a pixel per sample.
-    const double origin = (0.0 - xMap.s1()) * (xMap.p2() - xMap.p1()) / (xMap.s2() - xMap.s1());
+    const double origin = scrollOrigin(xMap);
     const double fraction = origin - std::floor(origin);
     QwtScaleMap map = xMap;
     map.setPaintInterval(xMap.p1() - fraction, xMap.p2() - fraction);
@@ -73,8 +79,7 @@ void ScrollingTraces::draw(QPainter* painter, const QRectF& canvasRect, const Qw
 {
     Look look = lookOf(canvasRect, xMap, yMap, canvasBrush);
     const double newest = xMap.s1();
-    const double origin = (0.0 - xMap.s1()) * (xMap.p2() - xMap.p1()) / (xMap.s2() - xMap.s1());
-    const double scrolled = std::floor(origin);
+    const double scrolled = std::floor(scrollOrigin(xMap));
     const double newSamples = newest - m_newest;
     const double pixels = scrolled - m_scrolled;
     size_t samples = 0;

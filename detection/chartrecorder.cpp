@@ -204,5 +204,9 @@ void ChartRecorder::drawItems(QPainter* painter, const QRectF& canvasRect, const
 {
     const QwtScaleMap xMap = ScrollingTraces::wholePixelScroll(maps[xBottom]);
     m_traceImage->draw(painter, canvasRect, xMap, maps[yLeft], canvas()->palette().brush(canvas()->backgroundRole()));
-    ScrollingTraces::drawItem(painter, m_peakMarker, xMap, maps[yLeft], canvasRect);
+    // The peak marker, and whatever else is attached, over the image.
+    for (const QwtPlotItem* item : itemList()) {
+        if (item->isVisible() && !m_traceImage->holds(item))
+            ScrollingTraces::drawItem(painter, item, xMap, maps[item->yAxis()], canvasRect);
+    }
 }

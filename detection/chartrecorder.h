@@ -39,8 +39,8 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // Background and traces come from the scrolling image; the marker is
-    // drawn over it.
+    // Background and traces come from the scrolling image; the peak marker
+    // and any other item are drawn over it.
     void drawItems(QPainter* painter, const QRectF& canvasRect, const QwtScaleMap maps[axisCnt]) const override;
 
 private:

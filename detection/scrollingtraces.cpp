@@ -36,6 +36,11 @@ void ScrollingTraces::invalidate()
     m_valid = false;
 }
 
+bool ScrollingTraces::holds(const QwtPlotItem* item) const
+{
+    return item == m_background || std::find(m_traces.begin(), m_traces.end(), item) != m_traces.end();
+}
+
 bool ScrollingTraces::Look::operator==(const Look& other) const
 {
     return size == other.size && samplePitch == other.samplePitch && yTop == other.yTop

@@ -26,6 +26,9 @@ public:
     // The next draw starts afresh.
     void invalidate();
 
+    // Whether item is one of those kept in the image.
+    bool holds(const QwtPlotItem* item) const;
+
     // Brings the image up to the traces' data and paints it into canvasRect.
     // xMap must be the scroll-step map of wholePixelScroll().
     void draw(QPainter* painter, const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap,

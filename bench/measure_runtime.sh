@@ -1,9 +1,10 @@
 #!/bin/sh
 # measure_runtime.sh: the program's CPU time per second of wall time and its
 # peak resident memory, against the simulator, from /proc/<pid>/{stat,status}.
-#   bench/measure_runtime.sh [build-folder] [chart|home] [seconds]
+#   bench/measure_runtime.sh [build-folder] [chart|bargraph|spectral|home] [seconds]
 # chart: results at 50 a second, the chart recorder at its 30 ms period (chart
 #        time 0), started on the chart screen; the status bar clock running.
+# bargraph, spectral: the same results, started on that screen.
 # home:  the home screen, the master put in standby ("key power"): no results.
 set -e
 cd "$(dirname "$0")/.."
@@ -14,8 +15,10 @@ SECONDS_MEASURED="${3:-60}"
 
 case "$MODE" in
 chart) store_settings 2 0; start_simulator --log none --result-rate 50 ;;
+bargraph) store_settings 0 0; start_simulator --log none --result-rate 50 ;;
+spectral) store_settings 3 0; start_simulator --log none --result-rate 50 ;;
 home) store_settings 1 0; start_simulator --log none ;;
-*) echo "mode: chart or home" >&2; exit 2 ;;
+*) echo "mode: chart, bargraph, spectral or home" >&2; exit 2 ;;
 esac
 start_program
 sleep 5 # start-up and the first exchange with the master are not steady state

@@ -4,11 +4,13 @@
 #include "cpucurve.h"
 #include "harmonicsanalyzer.h"
 #include "meterscale.h"
+#include "scrollingtraces.h"
 #include "stalereadingsnotice.h"
 
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_layout.h>
 #include <qwt_plot_marker.h>
+#include <qwt_scale_div.h>
 #include <qwt_symbol.h>
 
 #include <QEvent>
@@ -42,8 +44,11 @@ ChartRecorder::ChartRecorder(QWidget* parent)
     setAxisScale(xBottom, 0, kSamples);
     setAxisScale(yLeft, 0, 100);
 
-    (new Background)->attach(this);
+    auto* background = new Background;
+    background->attach(this);
     addTraces();
+    m_traceImage = std::make_unique<ScrollingTraces>(
+        background, std::vector<const QwtPlotCurve*> {m_curves[PowerData], m_curves[Rx3Data], m_curves[Rx2Data]});
     for (int i = 0; i < kSamples; ++i)
         m_time[i] = kSamples - 1 - i;
     m_timerId = startTimer(kStartPeriodMs);
@@ -55,12 +60,17 @@ ChartRecorder::ChartRecorder(QWidget* parent)
     connect(analyzer, &HarmonicsAnalyzer::CorrosiveDetected, this, &ChartRecorder::IndicateCorrosiveDetected);
 }
 
+ChartRecorder::~ChartRecorder() = default;
+
 void ChartRecorder::setUpCanvas()
 {
     auto* canvas = new QwtPlotCanvas(this);
     canvas->setBorderRadius(0);
     canvas->setMouseTracking(true);
     canvas->installEventFilter(this);
+    // The traces keep their own image; a second one would cost a copy of
+    // the whole canvas per sample.
+    canvas->setPaintAttribute(QwtPlotCanvas::BackingStore, false);
     setCanvas(canvas);
     plotLayout()->setAlignCanvasToScales(true);
     plotLayout()->setCanvasMargin(kCanvasMargin);
@@ -115,6 +125,7 @@ void ChartRecorder::setPlotDuration(int ms)
 {
     killTimer(m_timerId);
     m_timerId = startTimer(ms);
+    m_traceImage->invalidate();
 }
 
 void ChartRecorder::IndicateCorrosiveDetected()
@@ -177,18 +188,33 @@ void ChartRecorder::takeSample()
     for (double& x : m_time)
         x += 1.0;
     // The newest sample is the larger bound: it is drawn at the left edge.
-    setAxisScale(xBottom, m_time.front(), m_time.back());
+    // The axes are hidden, so the scale needs no ticks worked out.
+    setAxisScaleDiv(xBottom, QwtScaleDiv(m_time.front(), m_time.back()));
     for (int t = 0; t < kTraces; ++t)
         m_curves[t]->setRawSamples(m_time.data(), m_samples[t].data(), m_count);
     m_peakMarker->setValue(m_time[peak.index], m_samples[peak.trace][peak.index]);
     // While another screen is shown the history goes on without the redraw:
-    // laying out the scales was nearly all the idle program's time.
+    // laying out the scales was nearly all the idle program's time. Shown,
+    // only the canvas is painted again: the scales are hidden and laying
+    // them out cost more than the traces' new segments.
     if (isVisible())
-        replot();
+        canvas()->update();
 }
 
 void ChartRecorder::showEvent(QShowEvent* event)
 {
     QwtPlot::showEvent(event);
+    m_traceImage->invalidate();
     replot();
+}
+
+void ChartRecorder::drawItems(QPainter* painter, const QRectF& canvasRect, const QwtScaleMap maps[axisCnt]) const
+{
+    const QwtScaleMap xMap = ScrollingTraces::wholePixelScroll(maps[xBottom]);
+    m_traceImage->draw(painter, canvasRect, xMap, maps[yLeft], canvas()->palette().brush(canvas()->backgroundRole()));
+    // The peak marker, and whatever else is attached, over the image.
+    for (const QwtPlotItem* item : itemList()) {
+        if (item->isVisible() && !m_traceImage->holds(item))
+            ScrollingTraces::drawItem(painter, item, xMap, maps[item->yAxis()], canvasRect);
+    }
 }

@@ -3,9 +3,11 @@
 #include <qwt_plot.h>
 
 #include <array>
+#include <memory>
 
 class CpuCurve;
 class QwtPlotMarker;
+class ScrollingTraces;
 
 // Scrolling history of the 2nd and 3rd harmonic and the transmit power over
 // 300 samples, with a marker on the highest harmonic sample.
@@ -20,6 +22,7 @@ public:
     static constexpr int kTraces = 3;
 
     explicit ChartRecorder(QWidget* parent = nullptr);
+    ~ChartRecorder() override;
 
 signals:
     void targetMessage(const QString& text);
@@ -38,6 +41,9 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Background and traces come from the scrolling image; the peak marker
+    // and any other item are drawn over it.
+    void drawItems(QPainter* painter, const QRectF& canvasRect, const QwtScaleMap maps[axisCnt]) const override;
 
 private:
     struct Peak {
@@ -61,5 +67,6 @@ private:
     int m_power = 0;
     std::array<CpuCurve*, kTraces> m_curves {};
     QwtPlotMarker* m_peakMarker = nullptr;
+    std::unique_ptr<ScrollingTraces> m_traceImage;
     int m_timerId = 0;
 };

@@ -25,6 +25,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 VantorBusMsg result(int power, int level2nd, int level3rd)
 {
@@ -68,6 +70,45 @@ void holdSampleTimer(ChartRecorder* recorder)
     recorder->setPlotDuration(3600 * 1000);
 }
 
+enum TraceShape { Sweep, Steps, FullScaleNoise };
+
+// Levels of sample n: a target passing the head, plateaus that jump every
+// 40 samples, or every sample across the whole scale.
+void feedShape(ChartRecorder* recorder, TraceShape shape, int n)
+{
+    switch (shape) {
+    case Sweep:
+        recorder->NewHarmonicData(15, int(120 + 100 * std::sin(n / 15.0)), int(80 + 60 * std::sin(n / 23.0)));
+        break;
+    case Steps:
+        recorder->NewHarmonicData(5 + 5 * (n / 40 % 3), 60 * (n / 40 % 4), 200 - 50 * (n / 40 % 4));
+        break;
+    case FullScaleNoise:
+        recorder->NewHarmonicData(n % 21, (n * 37) % 256, (n * 53) % 256);
+        break;
+    }
+}
+
+int pixelsThatDiffer(const QImage& a, const QImage& b)
+{
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            differ += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return differ;
+}
+
+int pixelsOfColour(const QImage& image, QColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    }
+    return count;
+}
+
 QPointF peakMarker(ChartRecorder* recorder)
 {
     return static_cast<QwtPlotMarker*>(recorder->itemList(QwtPlotItem::Rtti_PlotMarker).first())->value();
@@ -97,6 +138,9 @@ private slots:
     void sliderAreaHoldsAllItDraws_data();
     void sliderAreaHoldsAllItDraws();
     void staleReadingsDimTheTraces();
+    void scrolledPictureIsTheFullRedraw_data();
+    void scrolledPictureIsTheFullRedraw();
+    void hiddenTraceLeavesNoInk();
 
 private:
     ChartRecorder* recorder() const { return m_display->findChild<ChartRecorder*>(); }
@@ -415,6 +459,67 @@ void TestChartRecorder::staleReadingsDimTheTraces()
     analyzer->onNewRawMsg(result);
     QCOMPARE(alphas(), QList<int>({255, 255, 255}));
     QVERIFY(!notice->isVisible());
+}
+
+void TestChartRecorder::scrolledPictureIsTheFullRedraw_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<int>("samplesPerPaint");
+    QTest::newRow("sweep, filling the window") << int(Sweep) << 120 << 1;
+    QTest::newRow("sweep, oldest falling off") << int(Sweep) << 420 << 1;
+    QTest::newRow("steps, oldest falling off") << int(Steps) << 400 << 1;
+    QTest::newRow("full-scale noise, oldest falling off") << int(FullScaleNoise) << 380 << 1;
+    // A busy program paints less often than the samples come.
+    QTest::newRow("full-scale noise, three samples a paint") << int(FullScaleNoise) << 390 << 3;
+    QTest::newRow("steps, seven samples a paint") << int(Steps) << 350 << 7;
+}
+
+// Each sample moves what is drawn and draws only the ends; after any number
+// of samples the canvas holds exactly what drawing it all afresh gives.
+void TestChartRecorder::scrolledPictureIsTheFullRedraw()
+{
+    QFETCH(int, shape);
+    QFETCH(int, samples);
+    QFETCH(int, samplesPerPaint);
+    ChartRecorder* chart = recorder();
+    holdSampleTimer(chart);
+    QCoreApplication::processEvents();
+    PaintCounter canvasPaints(chart->canvas());
+    for (int n = 0; n < samples; ++n) {
+        feedShape(chart, TraceShape(shape), n);
+        tick(chart);
+        if (n % samplesPerPaint == 0)
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(canvasPaints.count() >= samples / samplesPerPaint / 2);
+    const QImage scrolled = chart->canvas()->grab().toImage();
+
+    // A new duration draws the whole plot again.
+    holdSampleTimer(chart);
+    const QImage full = chart->canvas()->grab().toImage();
+
+    QCOMPARE(scrolled.size(), full.size());
+    QVERIFY(pixelsOfColour(full, Qt::red) > 100);
+    QCOMPARE(pixelsThatDiffer(scrolled, full), 0);
+}
+
+void TestChartRecorder::hiddenTraceLeavesNoInk()
+{
+    ChartRecorder* chart = recorder();
+    holdSampleTimer(chart);
+    for (int n = 0; n < 60; ++n) {
+        feedShape(chart, Sweep, n);
+        tick(chart);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(pixelsOfColour(chart->canvas()->grab().toImage(), Qt::red) > 100);
+    chart->toggleChartLine(ChartRecorder::Rx2Data);
+    feedShape(chart, Sweep, 60);
+    tick(chart);
+    QCoreApplication::processEvents();
+    QCOMPARE(pixelsOfColour(chart->canvas()->grab().toImage(), Qt::red), 0);
 }
 
 QTEST_MAIN(TestChartRecorder)

@@ -68,6 +68,9 @@ private:
     static bool startForUpdate(InstrumentRun& run, const QStringList& steps);
     static bool writeCard(const InstrumentRun& run, const QByteArray& bytes, const QByteArray& scriptText,
         UpdateSignature::Claims claims, const QByteArray& key);
+    // The maker's card: version 1.1.0, signed with the key the unit trusts.
+    static bool insertGenuineCard(InstrumentRun& run);
+    static bool completes(InstrumentRun& run);
     static QByteArray developmentKey() { return readFile(QStringLiteral(DETECTOR_DEVELOPMENT_KEY)); }
 };
 
@@ -87,6 +90,21 @@ bool TestHostileCards::writeCard(const InstrumentRun& run, const QByteArray& byt
         && run.writeFile(QString(kCard) + "/qvx_vantor_update.sig", signature)
         && run.writeFile(QString(kCard) + "/__up__vantor.sh", scriptText)
         && QFile::setPermissions(card + "/__up__vantor.sh", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool TestHostileCards::insertGenuineCard(InstrumentRun& run)
+{
+    const QByteArray genuine = package(1, kGenuineHeader);
+    const QByteArray genuineScript = script(run, "genuine");
+    return writeCard(run, genuine, genuineScript, UpdateSignature::claimsFor(genuine, genuineScript),
+               developmentKey())
+        && run.command("card insert").startsWith("ok");
+}
+
+bool TestHostileCards::completes(InstrumentRun& run)
+{
+    return InstrumentRun::waitFor(
+        [&] { return run.programOutput().contains("e2e: update page Software Update is complete"); }, 60000);
 }
 
 void TestHostileCards::refusedBeforeAnythingIsTouched_data()
@@ -146,23 +164,17 @@ void TestHostileCards::rewrittenAfterTheVersionPageInstallsWhatWasChecked()
 {
     InstrumentRun run;
     QVERIFY(startForUpdate(run, {"click:okButton", "await:/sim/go", "click:okButton"}));
-    const QByteArray genuine = package(1, kGenuineHeader);
-    const QByteArray genuineScript = script(run, "genuine");
-    QVERIFY(writeCard(run, genuine, genuineScript, UpdateSignature::claimsFor(genuine, genuineScript),
-        developmentKey()));
-    QVERIFY(run.command("card insert").startsWith("ok"));
+    QVERIFY(insertGenuineCard(run));
     QVERIFY2(InstrumentRun::waitFor(
                  [&] { return run.programOutput().contains("e2e: update page Here's the version info."); }, 30000),
         qPrintable(run.programOutput().right(1500)));
     const QByteArray hostile = package(1, kHostileHeader);
-    QCOMPARE(hostile.size(), genuine.size());
+    QCOMPARE(hostile.size(), package(1, kGenuineHeader).size());
     QVERIFY(run.writeFile(QString(kCard) + "/qvx_vantor_update.bin", hostile));
     QVERIFY(run.writeFile(QString(kCard) + "/__up__vantor.sh", script(run, "hostile")));
     QVERIFY(run.writeFile("/sim/go", QByteArray()));
 
-    QVERIFY2(InstrumentRun::waitFor(
-                 [&] { return run.programOutput().contains("e2e: update page Software Update is complete"); }, 60000),
-        qPrintable(run.programOutput().right(1500)));
+    QVERIFY2(completes(run), qPrintable(run.programOutput().right(1500)));
     const QStringList erases = erasesFromProgram(run);
     QCOMPARE(erases.size(), 1);
     QVERIFY2(erases.first().contains(kGenuineHeader.toHex(' ')), qPrintable(erases.first()));
@@ -173,14 +185,8 @@ void TestHostileCards::signedCardInstalls()
 {
     InstrumentRun run;
     QVERIFY(startForUpdate(run, {"click:okButton", "click:okButton"}));
-    const QByteArray genuine = package(1, kGenuineHeader);
-    const QByteArray genuineScript = script(run, "genuine");
-    QVERIFY(writeCard(run, genuine, genuineScript, UpdateSignature::claimsFor(genuine, genuineScript),
-        developmentKey()));
-    QVERIFY(run.command("card insert").startsWith("ok"));
-    QVERIFY2(InstrumentRun::waitFor(
-                 [&] { return run.programOutput().contains("e2e: update page Software Update is complete"); }, 60000),
-        qPrintable(run.programOutput().right(1500)));
+    QVERIFY(insertGenuineCard(run));
+    QVERIFY2(completes(run), qPrintable(run.programOutput().right(1500)));
     QCOMPARE(run.readFile(kVersionFile), QByteArray("1.1.0\n"));
     QCOMPARE(readFile(run.path("/sim/script-ran")), QByteArray("genuine\n"));
 }

@@ -1,5 +1,7 @@
 #include "saveimagetofileandsync.h"
 
+#include "cardfile.h"
+
 #include <QFile>
 
 #include <unistd.h>
@@ -7,7 +9,7 @@
 bool SaveImageToFileAndSync(const QString& fileName, const QImage& image, const QString& format)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!CardFile::create(&file))
         return false;
     const bool encoded = image.save(&file, format.toLatin1().constData());
     // Closing flushes the last buffered bytes: a full or pulled card shows here.

@@ -1,6 +1,7 @@
 #include "diagnosticsdialog.h"
 #include "ui_diagnosticsdialog.h"
 
+#include "cardfile.h"
 #include "devicepaths.h"
 #include "getpingmsg.h"
 #include "getsystemdatamsg.h"
@@ -73,21 +74,20 @@ DiagnosticsDialog::~DiagnosticsDialog()
 
 bool DiagnosticsDialog::TestFile(const QString& path)
 {
-    QFile file(path);
-    // Truncated, so that a stale longer file cannot fail a sound medium; and
-    // read back only after a complete write, so a stale copy cannot pass a dead one.
+    // Created anew (never through a link left on the card), so that a stale
+    // longer file cannot fail a sound medium; and read back only after a
+    // complete write, so a stale copy cannot pass a dead one.
     bool written = false;
-    if (file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+    QFile file(path);
+    if (CardFile::create(&file)) {
         written = file.write(kTestText) == kTestText.size() && file.flush();
         file.close();
         ::sync();
     }
-    bool intact = false;
-    if (written && file.exists() && file.open(QIODevice::ReadOnly)) {
-        intact = file.readAll() == kTestText;
-        file.close();
-    }
-    file.remove();
+    QFile readBack(path);
+    const bool intact = written && readBack.open(QIODevice::ReadOnly) && readBack.readAll() == kTestText;
+    readBack.close();
+    QFile::remove(path);
     return intact;
 }
 

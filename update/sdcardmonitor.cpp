@@ -1,5 +1,6 @@
 #include "sdcardmonitor.h"
 
+#include "cardfile.h"
 #include "devicepaths.h"
 #include "devicerootsdcardslot.h"
 #include "udevsdcardslot.h"
@@ -172,7 +173,7 @@ QString SdCardMonitor::errorReport(int exitCode, QProcess::ExitStatus exitStatus
 void SdCardMonitor::writeErrorDump(const QString& report)
 {
     QFile dump(GetSdCardRootFolder() + QLatin1String(kErrorDump));
-    if (!dump.open(QIODevice::WriteOnly)) {
+    if (!CardFile::create(&dump)) {
         qDebug() << "Error writing" << dump.fileName();
         return;
     }

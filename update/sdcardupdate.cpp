@@ -1,6 +1,7 @@
 #include "sdcardupdate.h"
 
 #include "adminoptionssettings.h"
+#include "cardfile.h"
 #include "devicepaths.h"
 #include "masterresetrequest.h"
 #include "powerlevelusersetting.h"
@@ -336,8 +337,9 @@ void SDCardUpdate::extractImage()
     const QString imagePath = onCard(kImageName);
     if (QFile::exists(imagePath) && QFile::remove(imagePath))
         qDebug() << "old squash file removed.";
-    FILE* image = std::fopen(QFile::encodeName(imagePath).constData(), "wb");
-    if (!image) {
+    // Never written through a link planted on the card under that name.
+    QFile image(imagePath);
+    if (!CardFile::create(&image)) {
         qDebug() << "squash file open error.";
         fail(1);
         return;
@@ -350,12 +352,13 @@ void SDCardUpdate::extractImage()
         const qint64 count = std::min<qint64>(left, sizeof chunk);
         if (!reader.read(chunk, count))
             error = 2;
-        else if (std::fwrite(chunk, 1, static_cast<size_t>(count), image) != static_cast<size_t>(count))
+        else if (image.write(chunk, count) != count)
             error = 1;
         digest.add(chunk, count);
         left -= count;
     }
-    if (std::fclose(image) != 0 && error == 0)
+    image.close();
+    if (image.error() != QFileDevice::NoError && error == 0)
         error = 1;
     // An image cut short by the dialog closing is never handed to the script.
     if (stopRequested())

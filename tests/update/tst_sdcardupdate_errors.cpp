@@ -2,6 +2,7 @@
 #include "hmacsha1.h"
 #include "powerlevelusersetting.h"
 #include "simflashnode.h"
+#include "simframecodec.h"
 #include "simmaster.h"
 #include "siminstrument.h"
 #include "tscsdcardupdatedialog.h"
@@ -52,6 +53,7 @@ private slots:
     void wrongSumStopsTheTransfer();
     void cardPulledOnTheVersionPageEndsTheUpdate();
     void cardPulledAfterTheLastImageLetsTheUpdateFinish();
+    void confirmationFromAnotherNodeIsIgnored();
     void silentReceiverTimesOut();
     void receiverFallingSilentTimesOutAfterTheLastRecordLeft();
     void powerLevelComesBackOnlyWhenNothingWasFlashed_data();
@@ -214,6 +216,26 @@ void TestSdCardUpdateErrors::cardPulledAfterTheLastImageLetsTheUpdateFinish()
     QVERIFY(QDir(f.cardRoot()).removeRecursively());
     QTRY_COMPARE_WITH_TIMEOUT(f.page(), UpdateFixture::completePage(), 25000);
     QCOMPARE(f.versionFile(), QByteArray("1.4.12\n"));
+}
+
+// An erase-done that claims to come from the head does not move a keypad
+// update on; the keypad's own does.
+void TestSdCardUpdateErrors::confirmationFromAnotherNodeIsIgnored()
+{
+    UpdateFixture f;
+    f.writeOneSectionPackage("ka", UpdateFixture::section("KEY", 10));
+    f.openDialog();
+    f.instrument().setSilenced(NodeKeypad, true);
+    QVERIFY(f.passCardPage());
+    f.clickOk();
+    QTRY_COMPARE_WITH_TIMEOUT(f.page(), QString("Erasing KEY"), 10000);
+    const VantorBusMsg eraseDone(MsgSetEeprom, static_cast<char>(NodeTouchScreen), 2, QByteArray());
+    f.dialog()->onNewRawMsg(VantorBusMsg(SimFrameCodec::encode(eraseDone, NodeHead)));
+    QTest::qWait(500);
+    QCOMPARE(f.page(), QString("Erasing KEY"));
+    QCOMPARE(f.requestsOfType(MsgSetEeprom).size(), 1);
+    f.dialog()->onNewRawMsg(VantorBusMsg(SimFrameCodec::encode(eraseDone, NodeKeypad)));
+    QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith("Writing KEY"), 5000);
 }
 
 void TestSdCardUpdateErrors::silentReceiverTimesOut()

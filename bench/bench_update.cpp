@@ -10,6 +10,7 @@
 #include "siminstrument.h"
 #include "simpseudoterminal.h"
 #include "updatepackagewriter.h"
+#include "updatesignature.h"
 #include "vantorbus.h"
 #include "vantorbusmsgtype.h"
 
@@ -60,12 +61,30 @@ struct UpdateBench
         writer.setVersion(9, 9, 9);
         writer.addSection(QStringLiteral("ka"), section);
         QString error;
-        ready = writer.write(DevicePaths::sdCardRoot() + "qvx_vantor_update.bin", &error)
+        ready = writer.write(DevicePaths::sdCardRoot() + "qvx_vantor_update.bin", &error) && sign(writer.package())
             && line.open(DevicePaths::serialDevice(), &error);
         line.setPaced(false);
         QObject::connect(&line, &SimPseudoTerminal::received, &instrument, &SimInstrument::receive);
         QObject::connect(&instrument, &SimInstrument::transmitted, &line, &SimPseudoTerminal::write);
         VantorBus::Get();
+    }
+
+    // Signed with a key made for the run, which the device root trusts.
+    static bool sign(const QByteArray& package)
+    {
+        QByteArray privateKey;
+        QByteArray publicKey;
+        QString error;
+        if (!UpdateSignature::makeKeyPair(&privateKey, &publicKey))
+            return false;
+        const QByteArray signature
+            = UpdateSignature::make(UpdateSignature::claimsFor(package, QByteArray()), privateKey, &error);
+        const QString keys = DevicePaths::onDevice(QStringLiteral("/etc/detector-ui/update-keys"));
+        QDir().mkpath(keys);
+        QFile key(keys + "/bench.pem");
+        QFile file(DevicePaths::sdCardRoot() + "qvx_vantor_update.sig");
+        return !signature.isEmpty() && key.open(QIODevice::WriteOnly) && key.write(publicKey) == publicKey.size()
+            && file.open(QIODevice::WriteOnly) && file.write(signature) == signature.size();
     }
 
     static SimConfig instantFlash()

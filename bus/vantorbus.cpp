@@ -69,7 +69,7 @@ void VantorBus::sendMsg(const VantorBusMsg& msg)
     QMetaObject::invokeMethod(
         this,
         [this, frame] {
-            m_queuedBytes -= frame.size();
+            leftForTheLine(&m_queuedBytes, frame.size());
             writeFrame(frame);
         },
         Qt::QueuedConnection);
@@ -82,15 +82,30 @@ void VantorBus::writeFrame(const QByteArray& frame)
     if (!m_transmitBlocked && m_port->isOpen()) {
         // Counted first: the port may report the bytes written before write() returns.
         m_portBytes += frame.size();
-        m_portBytes -= frame.size() - qMax<qint64>(m_port->write(frame), 0);
+        leftForTheLine(&m_portBytes, frame.size() - qMax<qint64>(m_port->write(frame), 0));
     }
     reportIfAllWritten();
 }
 
 void VantorBus::onBytesWritten(qint64 bytes)
 {
-    m_portBytes -= bytes;
+    leftForTheLine(&m_portBytes, bytes);
     reportIfAllWritten();
+}
+
+void VantorBus::leftForTheLine(std::atomic<qint64>* counter, qint64 bytes)
+{
+    QMutexLocker lock(&m_drainLock);
+    *counter -= bytes;
+    m_drained.wakeAll();
+}
+
+bool VantorBus::waitForUnsentAtMost(qint64 bytes, int timeoutMs)
+{
+    QMutexLocker lock(&m_drainLock);
+    if (unsentBytes() > bytes)
+        m_drained.wait(&m_drainLock, static_cast<unsigned long>(timeoutMs));
+    return unsentBytes() <= bytes;
 }
 
 void VantorBus::reportIfAllWritten()
@@ -200,7 +215,7 @@ void VantorBus::onBusSlowDownRequested()
     disconnect(m_port, &BusPort::readyRead, this, &VantorBus::onReadyRead);
     m_port->close();
     // Closing drops what the port still held for the line.
-    m_portBytes = 0;
+    leftForTheLine(&m_portBytes, m_portBytes);
     reportIfAllWritten();
     // A failed re-open leaves the bus closed, silently.
     if (m_port->open(kSlowBaud))

@@ -4,6 +4,7 @@
 
 #include <QMutex>
 #include <QObject>
+#include <QWaitCondition>
 
 #include <atomic>
 
@@ -39,6 +40,9 @@ public:
     // line's device; safe from any thread. A long transfer keeps this small
     // rather than piling its frames up in memory.
     qint64 unsentBytes() const { return m_queuedBytes + m_portBytes; }
+    // Blocks a thread other than the bus's own until at most `bytes` are
+    // unsent or `timeoutMs` passed; true when they are.
+    bool waitForUnsentAtMost(qint64 bytes, int timeoutMs);
 
 signals:
     void newMsg(const VantorBusMsg& msg);
@@ -55,6 +59,7 @@ private:
     void startListening(qint32 baudRate);
     void writeFrame(const QByteArray& frame);
     void onBytesWritten(qint64 bytes);
+    void leftForTheLine(std::atomic<qint64>* counter, qint64 bytes);
     void reportIfAllWritten();
 
     BusPort* m_port;
@@ -64,5 +69,8 @@ private:
     // the port took but has not yet handed to the device.
     std::atomic<qint64> m_queuedBytes {0};
     std::atomic<qint64> m_portBytes {0};
+    // Wakes a thread waiting for the line to drain; taken while a count goes down.
+    QMutex m_drainLock;
+    QWaitCondition m_drained;
     QMutex m_writeLock;
 };

@@ -51,6 +51,7 @@ constexpr int kDoneTurnMs = 1000;
 // Bytes of records kept queued ahead of the line: about 44 ms at 921,600
 // baud, so that a stop is obeyed at once and a section is not piled up in memory.
 constexpr qint64 kBytesAhead = 4096;
+// How long a worker waiting for the line goes without looking at a stop request.
 constexpr int kLineTurnMs = 2;
 
 QString packagePath()
@@ -641,8 +642,7 @@ bool SDCardUpdate::stopRequested() const
 // Keeps a few records ahead of the line; false when the update is to stop.
 bool SDCardUpdate::waitForLine() const
 {
-    while (!stopRequested() && VantorBus::Get()->unsentBytes() > kBytesAhead)
-        msleep(kLineTurnMs);
+    while (!stopRequested() && !VantorBus::Get()->waitForUnsentAtMost(kBytesAhead, kLineTurnMs)) { }
     return !stopRequested();
 }
 

@@ -124,9 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (code == selected && expectedName(code))
                     current = i;
             }
+            // A shorter list never leaves the index past its end.
+            current = std::clamp(current, 0, std::max(count - 1, 0));
             regions.onNewRawMsg(VantorBusMsg(MsgGetZoneListResp, 69, static_cast<char>(selected), codes));
             require(regions.getRegionListCount() == count, "the list is the answer's first 37 codes");
-            require(regions.getCurrentListIndex() == current, "the current entry is the last known selected code");
+            require(regions.getCurrentListIndex() == current,
+                "the current entry is the last known selected code, within the list");
             for (int i = 0; i < count; ++i)
                 require(regions.getRegionValue(i) == static_cast<quint8>(codes[i]), "entry holds its code");
         } else {

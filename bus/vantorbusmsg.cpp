@@ -52,10 +52,20 @@ QByteArray VantorBusMsg::serialize() const
 
 quint16 VantorBusMsg::checksum(const char* bytes, int count)
 {
-    quint16 sum = 0;
-    for (int i = 0; i < count; ++i)
-        sum = static_cast<quint16>(sum + static_cast<quint8>(bytes[i]));
-    return sum;
+    // Summed wide in four independent sums and cut to 16 bits once: the same
+    // sum, at a fraction of the steps per byte.
+    const auto* b = reinterpret_cast<const quint8*>(bytes);
+    unsigned sums[4] = {};
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        sums[0] += b[i];
+        sums[1] += b[i + 1];
+        sums[2] += b[i + 2];
+        sums[3] += b[i + 3];
+    }
+    for (; i < count; ++i)
+        sums[0] += b[i];
+    return static_cast<quint16>(sums[0] + sums[1] + sums[2] + sums[3]);
 }
 
 quint8 VantorBusMsg::byteAt(int index) const

@@ -4,22 +4,83 @@
 
 #include <QDebug>
 
-namespace {
-constexpr int kReservedFrameBytes = 100;
-}
+#include <algorithm>
+#include <cstring>
 
 VantorBusMsgReceiver::VantorBusMsgReceiver(QObject* parent, char ownId)
     : QObject(parent)
     , m_ownId(static_cast<quint8>(ownId))
     , m_handlers {&doIdle, &doWaitingCompleteHeader, &doWaitingBody, &doWaitingChecksum}
 {
-    m_buffer.reserve(kReservedFrameBytes);
+    m_delivered.reserve(kMaxFrame);
+}
+
+// What doIdle does byte by byte: nothing until a first sync byte, then
+// nothing until a second.
+const quint8* VantorBusMsgReceiver::skipToSync(const quint8* next, const quint8* end)
+{
+    if (m_size == 0) {
+        const auto* sync = static_cast<const quint8*>(std::memchr(next, VantorBusMsg::kSync1, size_t(end - next)));
+        if (!sync)
+            return end;
+        append(VantorBusMsg::kSync1);
+        next = sync + 1;
+    }
+    const auto* sync = static_cast<const quint8*>(std::memchr(next, VantorBusMsg::kSync2, size_t(end - next)));
+    if (!sync)
+        return end;
+    append(VantorBusMsg::kSync2);
+    m_state = StateWaitingCompleteHeader;
+    return sync + 1;
+}
+
+// What doWaitingBody does byte by byte, for as much of the payload as the
+// chunk holds.
+const quint8* VantorBusMsgReceiver::takePayload(const quint8* next, const quint8* end)
+{
+    const int missing = m_expectedLength + VantorBusMsg::kHeaderSize - m_size;
+    const int taken = int(std::min<ptrdiff_t>(missing, end - next));
+    std::memcpy(m_frame.data() + m_size, next, size_t(taken));
+    m_size += taken;
+    if (taken == missing)
+        m_state = StateWaitingChecksum;
+    return next + taken;
 }
 
 void VantorBusMsgReceiver::giveNewData(const QByteArray& chunk)
 {
-    for (const char byte : chunk)
-        examine(static_cast<quint8>(byte));
+    const auto* next = reinterpret_cast<const quint8*>(chunk.constData());
+    const auto* const end = next + chunk.size();
+    while (next != end) {
+        switch (m_state) {
+        case StateIdle:
+            next = skipToSync(next, end);
+            break;
+        case StateWaitingBody:
+            // A port read byte by byte hands over one byte at a time: that
+            // byte is taken here, without the call.
+            if (end - next == 1 && m_size + 1 < m_expectedLength + VantorBusMsg::kHeaderSize)
+                append(*next++);
+            else
+                next = takePayload(next, end);
+            break;
+        case StateWaitingCompleteHeader:
+            // Source, command, sub-type and the length's low byte cannot be
+            // wrong: they skip the handler's checks.
+            if (m_size >= 3 && m_size <= 6)
+                append(*next++);
+            else
+                examine(*next++);
+            break;
+        case StateWaitingChecksum:
+            // Nor can the first checksum byte.
+            if (m_size + 1 < m_expectedLength + VantorBusMsg::kFrameOverhead)
+                append(*next++);
+            else
+                examine(*next++);
+            break;
+        }
+    }
 }
 
 void VantorBusMsgReceiver::examine(quint8 byte)
@@ -46,15 +107,15 @@ void VantorBusMsgReceiver::examine(quint8 byte)
 
 bool VantorBusMsgReceiver::step(quint8 byte, QByteArray& replay)
 {
-    const int sizeBefore = m_buffer.size();
+    const int sizeBefore = m_size;
     try {
         m_state = m_handlers[m_state](*this, byte);
         return true;
     } catch (const char* error) {
         qDebug() << "Exception in vantor bus msg receiver state handling:";
         qDebug() << error;
-        replay = m_buffer.mid(1);
-        if (m_buffer.size() == sizeBefore)
+        replay = QByteArray(m_frame.data() + 1, std::max(m_size - 1, 0));
+        if (m_size == sizeBefore)
             replay.append(static_cast<char>(byte));
         handleErrorException();
         return false;
@@ -63,15 +124,15 @@ bool VantorBusMsgReceiver::step(quint8 byte, QByteArray& replay)
 
 VantorBusMsgReceiver::msgStateT VantorBusMsgReceiver::doIdle(VantorBusMsgReceiver& self, quint8 byte)
 {
-    switch (self.m_buffer.size()) {
+    switch (self.m_size) {
     case 0:
         if (byte == VantorBusMsg::kSync1)
-            self.m_buffer.append(static_cast<char>(byte));
+            self.append(byte);
         return StateIdle;
     case 1:
         if (byte != VantorBusMsg::kSync2)
             return StateIdle;
-        self.m_buffer.append(static_cast<char>(byte));
+        self.append(byte);
         return StateWaitingCompleteHeader;
     default:
         throw "Received bytes past initial sync header in doIdle";
@@ -80,23 +141,23 @@ VantorBusMsgReceiver::msgStateT VantorBusMsgReceiver::doIdle(VantorBusMsgReceive
 
 VantorBusMsgReceiver::msgStateT VantorBusMsgReceiver::doWaitingCompleteHeader(VantorBusMsgReceiver& self, quint8 byte)
 {
-    const int length = self.m_buffer.size();
+    const int length = self.m_size;
     if (length == 2) {
         if (byte != self.m_ownId)
             throw "incoming bus device id does not match expected value.";
-        self.m_buffer.append(static_cast<char>(byte));
+        self.append(byte);
         return StateWaitingCompleteHeader;
     }
     if (length >= 3 && length <= 6) {
-        self.m_buffer.append(static_cast<char>(byte));
+        self.append(byte);
         return StateWaitingCompleteHeader;
     }
     if (length == 7) {
-        const int payloadLength = static_cast<quint8>(self.m_buffer.at(6)) + 256 * byte;
+        const int payloadLength = static_cast<quint8>(self.m_frame[6]) + 256 * byte;
         if (payloadLength > VantorBusMsg::kMaxPayload)
             throw "msg seems to exceed crazy length bounds";
         self.m_expectedLength = static_cast<quint16>(payloadLength);
-        self.m_buffer.append(static_cast<char>(byte));
+        self.append(byte);
         return payloadLength != 0 ? StateWaitingBody : StateWaitingChecksum;
     }
     throw "Received bytes outside header in doWaitingCompleteHeader()";
@@ -104,24 +165,24 @@ VantorBusMsgReceiver::msgStateT VantorBusMsgReceiver::doWaitingCompleteHeader(Va
 
 VantorBusMsgReceiver::msgStateT VantorBusMsgReceiver::doWaitingBody(VantorBusMsgReceiver& self, quint8 byte)
 {
-    const int received = self.m_buffer.size() - VantorBusMsg::kHeaderSize;
+    const int received = self.m_size - VantorBusMsg::kHeaderSize;
     if (received >= self.m_expectedLength)
         throw "doWaitingBody called with bytes past body";
-    self.m_buffer.append(static_cast<char>(byte));
+    self.append(byte);
     return received + 1 == self.m_expectedLength ? StateWaitingChecksum : StateWaitingBody;
 }
 
 VantorBusMsgReceiver::msgStateT VantorBusMsgReceiver::doWaitingChecksum(VantorBusMsgReceiver& self, quint8 byte)
 {
     const int frameLength = self.m_expectedLength + VantorBusMsg::kFrameOverhead;
-    if (self.m_buffer.size() < frameLength)
-        self.m_buffer.append(static_cast<char>(byte));
-    if (self.m_buffer.size() < frameLength)
+    if (self.m_size < frameLength)
+        self.append(byte);
+    if (self.m_size < frameLength)
         return StateWaitingChecksum;
-    if (self.m_buffer.size() > frameLength)
+    if (self.m_size > frameLength)
         throw "doWaitingChecksum called with more bytes than total number of msg bytes expected";
 
-    const char* bytes = self.m_buffer.constData();
+    const char* bytes = self.m_frame.data();
     const quint16 sum = VantorBusMsg::checksum(bytes + 2, frameLength - 4);
     const quint16 received = static_cast<quint16>(
         static_cast<quint8>(bytes[frameLength - 2]) | (static_cast<quint8>(bytes[frameLength - 1]) << 8));
@@ -133,20 +194,24 @@ VantorBusMsgReceiver::msgStateT VantorBusMsgReceiver::doWaitingChecksum(VantorBu
 
 VantorBusMsgReceiver::msgStateT VantorBusMsgReceiver::cleanForEnteringIdle(VantorBusMsgReceiver& self)
 {
-    self.m_buffer.resize(0); // keeps the reserved bytes
+    self.m_size = 0;
     self.m_expectedLength = 0;
     return StateIdle;
 }
 
 void VantorBusMsgReceiver::indicateNewMsgReady()
 {
-    emit newMsgReady(m_buffer);
+    // Resizing within the reserved bytes allocates nothing while no listener
+    // holds on to the last frame.
+    m_delivered.resize(m_size);
+    std::memcpy(m_delivered.data(), m_frame.data(), size_t(m_size));
+    emit newMsgReady(m_delivered);
 }
 
 void VantorBusMsgReceiver::handleErrorException()
 {
     qDebug() << "Current State:";
     qDebug() << m_state;
-    qDebug() << m_buffer.toHex();
+    qDebug() << QByteArray::fromRawData(m_frame.data(), m_size).toHex();
     m_state = cleanForEnteringIdle(*this);
 }

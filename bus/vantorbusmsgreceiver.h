@@ -6,8 +6,10 @@
 #include <array>
 
 // Turns the unframed byte stream of the bus into complete, checksum-verified
-// frames addressed to our own node id, one byte at a time through a
-// four-state machine.
+// frames addressed to our own node id through a four-state machine. Header
+// and checksum bytes go one at a time through the state handlers; the bytes
+// before a sync pair and a frame's payload, where no byte can be a framing
+// error, are taken a run at a time.
 class VantorBusMsgReceiver : public QObject
 {
     Q_OBJECT
@@ -30,15 +32,27 @@ private:
     static msgStateT doWaitingChecksum(VantorBusMsgReceiver& self, quint8 byte);
     static msgStateT cleanForEnteringIdle(VantorBusMsgReceiver& self);
 
+    // The runs: each takes what it can of [next, end) and returns where it
+    // stopped.
+    const quint8* skipToSync(const quint8* next, const quint8* end);
+    const quint8* takePayload(const quint8* next, const quint8* end);
     void examine(quint8 byte);
     // One byte through the state machine; false on a framing error, with the
     // bytes to examine again in `replay`.
     bool step(quint8 byte, QByteArray& replay);
+    void append(quint8 byte) { m_frame[m_size++] = static_cast<char>(byte); }
     void indicateNewMsgReady();
     void handleErrorException();
 
+    static constexpr int kMaxFrame = 276;
+
     quint8 m_ownId;
-    QByteArray m_buffer;
+    // The frame being assembled, from the first sync byte on.
+    std::array<char, kMaxFrame> m_frame;
+    int m_size = 0;
+    // What newMsgReady carries: reused, so that a frame costs no allocation
+    // unless a listener keeps it.
+    QByteArray m_delivered;
     quint16 m_expectedLength = 0;
     msgStateT m_state = StateIdle;
     std::array<StateHandler, 4> m_handlers;

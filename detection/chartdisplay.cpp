@@ -124,10 +124,11 @@ void ChartDisplay::doPlotTouchAction()
 
 void ChartDisplay::NewHarmonicData(int txPower, int, int)
 {
-    m_powerSlider.setTxPower(txPower);
     // Results come 50 times a second: repainting the whole screen would
-    // repaint its buttons with it every time.
-    update(m_powerSlider.area());
+    // repaint its buttons with it every time, and the slider itself only
+    // changes when its bar does.
+    if (m_powerSlider.setTxPower(txPower))
+        update(m_powerSlider.area());
 }
 
 // The master's system data may carry a power level that the slider shows.
@@ -159,6 +160,8 @@ void ChartDisplay::paintEvent(QPaintEvent*)
 void ChartDisplay::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    m_powerSlider.press(
-        event->pos(), [this] { do_btnPowerUp_clicked(); }, [this] { do_btnPowerDown_clicked(); });
+    // The marker moves with the stored level.
+    if (m_powerSlider.press(
+            event->pos(), [this] { do_btnPowerUp_clicked(); }, [this] { do_btnPowerDown_clicked(); }))
+        update(m_powerSlider.area());
 }

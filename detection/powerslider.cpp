@@ -26,9 +26,11 @@ PowerSlider::PowerSlider(const Layout& layout)
     , m_autoTagImage(QStringLiteral(":/:/images/images/auto_pwr.png"))
 { }
 
-void PowerSlider::setTxPower(int txPower)
+bool PowerSlider::setTxPower(int txPower)
 {
+    const int before = m_barHeight;
     m_barHeight = MeterScale::powerBarHeight(txPower);
+    return m_barHeight != before;
 }
 
 void PowerSlider::draw(QPainter& painter) const

@@ -30,8 +30,9 @@ public:
 
     explicit PowerSlider(const Layout& layout);
 
-    // Transmit power in steps 0..20; 0 is no transmission and no bar.
-    void setTxPower(int txPower);
+    // Transmit power in steps 0..20; 0 is no transmission and no bar. True
+    // when the bar's height changed, so the slider needs a repaint.
+    bool setTxPower(int txPower);
     bool transmitting() const { return m_barHeight > 0; }
 
     void draw(QPainter& painter) const;

@@ -135,6 +135,9 @@ void SpectralAnalysis::on_pushButton_clicked()
 
 void SpectralAnalysis::onNewRawMsg(const VantorBusMsg& msg)
 {
+    // The master's system data may carry a power level that the slider shows.
+    if (msg.GetMsgType() == MsgGetSystemDataResp)
+        update(m_powerSlider.area());
     if (msg.GetMsgType() != MsgFftCorrelatedDataResp)
         return;
     (m_secondBlock ? m_block3rd : m_block2nd).append(msg.GetPayload());
@@ -178,8 +181,9 @@ void SpectralAnalysis::showTrace(QwtPlotCurve& trace, const SpectrumProcessing::
 
 void SpectralAnalysis::NewHarmonicData(int txPower, int, int)
 {
-    m_powerSlider.setTxPower(txPower);
-    update();
+    // Results come 50 times a second; the spectrum has its own updates.
+    if (m_powerSlider.setTxPower(txPower))
+        update(m_powerSlider.area());
 }
 
 void SpectralAnalysis::startData()
@@ -257,8 +261,10 @@ void SpectralAnalysis::paintEvent(QPaintEvent*)
 void SpectralAnalysis::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    m_powerSlider.press(
-        event->pos(), [this] { raisePowerLevel(); }, [] { PowerLevelUserSetting().Decrement(); });
+    // The marker moves with the stored level.
+    if (m_powerSlider.press(
+            event->pos(), [this] { raisePowerLevel(); }, [] { PowerLevelUserSetting().Decrement(); }))
+        update(m_powerSlider.area());
 }
 
 void SpectralAnalysis::raisePowerLevel()

@@ -134,7 +134,7 @@ private slots:
     void touchAreas();
     void volumeModeVersusMute();
     void paintingDoesNotRepaintItself();
-    void resultRepaintsTheSliderNotTheButtons();
+    void resultRepaintsTheSliderOnlyWhenItChanges();
     void sliderAreaHoldsAllItDraws_data();
     void sliderAreaHoldsAllItDraws();
     void staleReadingsDimTheTraces();
@@ -384,7 +384,7 @@ void TestChartRecorder::paintingDoesNotRepaintItself()
     QCOMPARE(paints.count(), 0);
 }
 
-void TestChartRecorder::resultRepaintsTheSliderNotTheButtons()
+void TestChartRecorder::resultRepaintsTheSliderOnlyWhenItChanges()
 {
     holdSampleTimer(recorder());
     QTest::qWait(50);
@@ -395,6 +395,17 @@ void TestChartRecorder::resultRepaintsTheSliderNotTheButtons()
     m_fixture.bus.deliver(result(12, 0, 0), 75);
     QTRY_VERIFY(screenPaints.count() > 0);
     QTest::qWait(50);
+    QCOMPARE(buttonPaints.count(), 0);
+
+    // The same power again leaves the slider as it is drawn.
+    const int paintsBefore = screenPaints.count();
+    m_fixture.bus.deliver(result(12, 30, 30), 75);
+    QTest::qWait(50);
+    QCOMPARE(screenPaints.count(), paintsBefore);
+
+    // A press moves the level's marker at once.
+    QTest::mouseClick(m_display, Qt::LeftButton, {}, QPoint(20, 30));
+    QTRY_VERIFY(screenPaints.count() > paintsBefore);
     QCOMPARE(buttonPaints.count(), 0);
 }
 

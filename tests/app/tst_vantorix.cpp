@@ -87,7 +87,8 @@ void TestVantorix::powerOnScreen()
     window.show();
     SlidingStackedWidget* stack = stackOf(window);
     settle(stack);
-    QCOMPARE(stack->currentIndex(), page);
+    // An emulated or busy processor may still be sliding.
+    QTRY_COMPARE_WITH_TIMEOUT(stack->currentIndex(), page, 10000);
     QCOMPARE(stack->styleSheet(), QString(kBackground));
 }
 

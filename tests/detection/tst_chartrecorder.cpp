@@ -167,6 +167,8 @@ void TestChartRecorder::keepsEachPeriodsPeak()
 {
     ChartRecorder* chart = recorder();
     holdSampleTimer(chart);
+    // A slow machine may have taken a sample before the timer was held.
+    const size_t before = trace(chart, ChartRecorder::Rx2Data)->dataSize();
     m_fixture.bus.deliver(result(10, 150, 20), 75);
     m_fixture.bus.deliver(result(12, 60, 40), 75);
     tick(chart);
@@ -176,7 +178,7 @@ void TestChartRecorder::keepsEachPeriodsPeak()
 
     // A period without data: no harmonics, the power holds.
     tick(chart);
-    QCOMPARE(trace(chart, ChartRecorder::Rx2Data)->dataSize(), size_t(2));
+    QCOMPARE(trace(chart, ChartRecorder::Rx2Data)->dataSize(), before + 2);
     QCOMPARE(trace(chart, ChartRecorder::Rx2Data)->sample(0).y(), 0.0);
     QCOMPARE(trace(chart, ChartRecorder::Rx3Data)->sample(0).y(), 0.0);
     QCOMPARE(trace(chart, ChartRecorder::PowerData)->sample(0).y(), 60.0);

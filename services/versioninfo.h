@@ -1,5 +1,6 @@
 #pragma once
 
+#include "retriedrequest.h"
 #include "vantorbusmsg.h"
 
 #include <QObject>
@@ -16,7 +17,9 @@ enum eSelectCpuId : int {
 };
 
 // Collects once, at start-up, the version text of every processor of the
-// instrument; each answer asks for the next one.
+// instrument; each answer asks for the next one. A missing answer is asked
+// for again a few times; a processor that still does not answer keeps an
+// empty text and the chain goes on without it.
 class VersionInfo : public QObject
 {
     Q_OBJECT
@@ -43,8 +46,14 @@ public slots:
     void RxVantorBusMsg(const VantorBusMsg& msg);
 
 private:
+    static constexpr int kAttempts = 4;
+
     VersionInfo();
     void storeMasterAnswer(int cpuId, const QString& text);
+    void askAfter(int cpuId);
+    void giveUpOnMaster();
+    QString* masterText(int cpuId);
+    RetriedRequest* statusRequestTo(int node);
 
     const QString m_tscVersion;
     QString m_masterVersion;
@@ -56,4 +65,10 @@ private:
     QString m_radioStatusText;
     QString m_headStatusText;
     QString m_keypadStatusText;
+    // The processor the master was last asked for; -1 once the chain has ended.
+    int m_askedCpu = SelectCpuMaster;
+    RetriedRequest m_masterRequest {kAttempts, this};
+    RetriedRequest m_radioRequest {kAttempts, this};
+    RetriedRequest m_headRequest {kAttempts, this};
+    RetriedRequest m_keypadRequest {kAttempts, this};
 };

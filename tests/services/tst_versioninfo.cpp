@@ -10,6 +10,8 @@ private slots:
     void initTestCase();
     void chainCollectsEveryProcessor();
     void unknownAnswersStoreNothing();
+    void doubledAnswerAsksOnce();
+    void missingAnswersAreAskedAgainThenPassedOver();
 
 private:
     // Requests sent since the last clear, as "command>destination/sub-type".
@@ -92,6 +94,42 @@ void TestVersionInfo::unknownAnswersStoreNothing()
     m_bus.clear();
     m_bus.deliver(VantorBusMsg(MsgPing, NodeTouchScreen, SelectCpuMaster, "not a version"), NodeMaster);
     QCOMPARE(storedTexts(), before);
+    QCOMPARE(requests(), QStringList());
+}
+
+void TestVersionInfo::doubledAnswerAsksOnce()
+{
+    m_bus.clear();
+    m_info->AcquireIdFromMaster(SelectCpuHeadController);
+    answer(NodeMaster, SelectCpuHeadController, "HCC 5.2");
+    m_bus.deliver(VantorBusMsg(MsgSelectId, NodeTouchScreen, SelectCpuHeadController, "HCC 5.2"), NodeMaster);
+    QCOMPARE(requests(), (QStringList {QStringLiteral("1>72/4"), QStringLiteral("0>71/0")}));
+
+    answer(NodeMaster, SelectCpuKeypad, "KCC 6.3");
+    answer(NodeKeypad, 0, "keypad status   02");
+    QTest::qWait(2 * RetriedRequest::kIntervalMs);
+    QCOMPARE(requests(), QStringList());
+    QCOMPARE(m_info->headControllerVersion(), QStringLiteral("HCC 5.2"));
+    QCOMPARE(m_info->keypadVersion(), QStringLiteral("KCC 6.3"));
+}
+
+// The chain restarts at the radio; the master answers nothing, the head at once.
+void TestVersionInfo::missingAnswersAreAskedAgainThenPassedOver()
+{
+    m_bus.clear();
+    m_info->AcquireIdFromMaster(SelectCpuRadio);
+    m_info->AcquireFromExternalMicro(NodeHead);
+    m_bus.deliver(VantorBusMsg(MsgSelectId, NodeTouchScreen, 0, "HEAD  status text04 end"), NodeHead);
+
+    QTest::ignoreMessage(QtDebugMsg, "No answer from the master for processor 3");
+    const QStringList askedAgainThenPassedOver {QStringLiteral("1>72/3"), QStringLiteral("0>74/0"),
+        QStringLiteral("1>72/3"), QStringLiteral("1>72/3"), QStringLiteral("1>72/3"), QStringLiteral("1>72/5"),
+        QStringLiteral("0>74/0")};
+    QTRY_COMPARE_WITH_TIMEOUT(requests(), askedAgainThenPassedOver, 6 * RetriedRequest::kIntervalMs);
+
+    // A late answer for the processor passed over is still stored, and asks nothing.
+    answer(NodeMaster, SelectCpuRadio, "RCC 4.1");
+    QCOMPARE(m_info->radioVersion(), QStringLiteral("RCC 4.1"));
     QCOMPARE(requests(), QStringList());
 }
 

@@ -1,6 +1,5 @@
 #include "sdcardupdate.h"
 
-#include "adminoptionssettings.h"
 #include "cardfile.h"
 #include "devicepaths.h"
 #include "masterresetrequest.h"
@@ -14,9 +13,9 @@
 #include "updatepackagereader.h"
 #include "updatestaging.h"
 #include "updatetrust.h"
+#include "unitidentification.h"
 #include "vantorbus.h"
 #include "vantorbusmsgtype.h"
-#include "versioninfo.h"
 
 #include <QDebug>
 #include <QFile>
@@ -90,8 +89,12 @@ bool readInstalledVersion(QString* text)
 
 SDCardUpdate::SDCardUpdate(QObject* parent)
     : QThread(parent)
+    , m_identification(new UnitIdentification(this))
     , m_noResponseTimer(new QTimer(this))
 {
+    // Started from the worker thread, run in this object's (the GUI) thread.
+    connect(this, &QThread::started, m_identification, &UnitIdentification::start);
+    connect(m_identification, &UnitIdentification::finished, this, &SDCardUpdate::onIdentified);
     m_noResponseTimer->setSingleShot(true);
     connect(m_noResponseTimer, &QTimer::timeout, this, &SDCardUpdate::noMicroResponse);
     connect(VantorBus::Get(), &VantorBus::allFramesWritten, this, &SDCardUpdate::armIfWritten);
@@ -114,6 +117,7 @@ void SDCardUpdate::run()
     while (!isInterruptionRequested()) {
         const State state = static_cast<State>(m_state.load());
         switch (state) {
+        case Identifying:
         case WaitingForNode:
             pause(kWaitingTurnMs);
             break;
@@ -251,7 +255,7 @@ int SDCardUpdate::refusalOf(const UpdatePackageHeader& header)
     QString installed;
     readInstalledVersion(&installed);
     facts.installedVersion = installed.trimmed();
-    facts.band900 = isBand900();
+    facts.band900 = m_band900;
     if (facts.hasImage) {
         facts.scriptSha256
             = UpdateStaging::copy(onCard(kScriptName), QLatin1String(kScriptName), kMaxScriptSize, keepGoing);
@@ -287,9 +291,22 @@ int SDCardUpdate::refusalOf(const UpdatePackageHeader& header)
     return NotSigned;
 }
 
-bool SDCardUpdate::isBand900()
+// Every section of the package is chosen by who the unit says it is, never
+// by what the store or an earlier answer says.
+void SDCardUpdate::onIdentified()
 {
-    return (AdminOptionsSettings().Get() & AdminOptionsSettings::Head900MHz) != 0;
+    if (!m_identification->isComplete()) {
+        qDebug() << "Update refused: no answer from" << m_identification->missingNodes();
+        int expected = Identifying;
+        if (m_state.compare_exchange_strong(expected, Stopped))
+            fail(NotIdentified);
+        return;
+    }
+    m_band900 = m_identification->band900();
+    m_headCode = m_identification->headCode();
+    m_keypadCode = m_identification->keypadCode();
+    int expected = Identifying;
+    m_state.compare_exchange_strong(expected, HashCheck);
 }
 
 void SDCardUpdate::readVersions()
@@ -308,8 +325,33 @@ void SDCardUpdate::readVersions()
     m_newVersion = header.versionText();
     m_hasImage = header.hasImage();
     m_hasManifest = header.hasManifest();
+    UpdateSectionTable sections;
+    if (m_hasManifest && !peekSections(&sections)) {
+        fail(2);
+        return;
+    }
+    if (UpdatePlan::needsUnknownCode(sections, m_headCode, m_keypadCode)) {
+        qDebug() << "Update refused: no type code from the head or the keypad controller for its images.";
+        fail(UnknownType);
+        return;
+    }
     m_state = AwaitingUser;
     emit versionID(installed, m_newVersion);
+}
+
+// The sections the manifest gives, read ahead of the image; the package is
+// left where the image step expects it.
+bool SDCardUpdate::peekSections(UpdateSectionTable* table)
+{
+    UpdatePackageReader reader(m_package);
+    const qint64 afterHeader = std::ftell(m_package);
+    qint64 imageLength = 0;
+    qint64 dataBase = 0;
+    const bool read = (!m_hasImage
+                          || (reader.readImageLength(&imageLength)
+                              && reader.seek(std::ftell(m_package) + imageLength)))
+        && reader.readManifest(m_band900, table, &dataBase);
+    return reader.seek(afterHeader) && read;
 }
 
 void SDCardUpdate::checkSpace()
@@ -382,7 +424,7 @@ void SDCardUpdate::readManifest()
         m_state = Completion;
         return;
     }
-    if (!UpdatePackageReader(m_package).readManifest(isBand900(), &m_sections, &m_dataBase)) {
+    if (!UpdatePackageReader(m_package).readManifest(m_band900, &m_sections, &m_dataBase)) {
         fail(2);
         return;
     }
@@ -513,11 +555,6 @@ void SDCardUpdate::complete()
 
 void SDCardUpdate::testCard()
 {
-    if (m_state != AwaitingUser)
-        return;
-    // The nodes' status texts may have come in only since the dialog opened.
-    m_headCode = UpdatePlan::typeCode(VersionInfo::Get()->headStatusText());
-    m_keypadCode = UpdatePlan::typeCode(VersionInfo::Get()->keypadStatusText());
     int expected = AwaitingUser;
     m_state.compare_exchange_strong(expected, SpaceCheck);
 }

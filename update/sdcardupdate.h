@@ -12,6 +12,7 @@
 #include <cstdio>
 
 class QTimer;
+class UnitIdentification;
 class UpdatePackageHeader;
 class VantorBusMsg;
 
@@ -30,7 +31,16 @@ public:
 
     // Error codes beside the ones the dialog has always shown: a package
     // refused before anything was erased, written or run.
-    enum Refusal { NotSigned = 6, OtherBand = 7, OlderVersion = 8, NotAPlainFile = 9 };
+    enum Refusal {
+        NotSigned = 6,
+        OtherBand = 7,
+        OlderVersion = 8,
+        NotAPlainFile = 9,
+        // A node did not answer when the unit was asked who it is.
+        NotIdentified = 10,
+        // The package's head or keypad images are chosen by a type code the node did not give.
+        UnknownType = 11,
+    };
 
     // Ends the loop at its next turn and waits for it.
     void stop();
@@ -69,12 +79,14 @@ public slots:
 
 private slots:
     void armIfWritten();
+    void onIdentified();
 
 protected:
     void run() override;
 
 private:
     enum State {
+        Identifying,
         HashCheck,
         VersionStep,
         AwaitingUser,
@@ -100,8 +112,8 @@ private:
     void runStep(State state);
     void checkHash();
     int refusalOf(const UpdatePackageHeader& header);
-    static bool isBand900();
     void readVersions();
+    bool peekSections(UpdateSectionTable* table);
     void checkSpace();
     void extractImage();
     void readManifest();
@@ -128,7 +140,7 @@ private:
     const UpdateSection& currentSection() const;
     UpdateSectionTable::Id currentId() const;
 
-    std::atomic<int> m_state {HashCheck};
+    std::atomic<int> m_state {Identifying};
     std::atomic<int> m_pending {NothingPending};
     std::atomic<bool> m_packageOpen {false};
     std::atomic<quint32> m_receivedSum {0};
@@ -148,7 +160,10 @@ private:
     UpdateSectionTable m_sections;
     QVector<UpdatePlan::Step> m_plan;
     int m_planIndex = 0;
-    // Taken from the version collector when the user goes ahead, in the GUI thread.
+    // Who the unit is, asked afresh when the thread starts; written in the GUI
+    // thread before the state leaves Identifying.
+    UnitIdentification* m_identification;
+    bool m_band900 = false;
     QString m_headCode;
     QString m_keypadCode;
     QTimer* m_noResponseTimer;

@@ -35,6 +35,12 @@ QString errorText(int code)
         return QStringLiteral("Update refused: the package is older than the installed software. Nothing was changed.");
     case SDCardUpdate::NotAPlainFile:
         return QStringLiteral("Update refused: the update file on the card is not a plain file. Nothing was changed.");
+    case SDCardUpdate::NotIdentified:
+        return QStringLiteral("Update refused: the instrument did not tell its band and the types of its head and "
+                              "keypad. Nothing was changed. Try again.");
+    case SDCardUpdate::UnknownType:
+        return QStringLiteral("Update refused: the head or the keypad controller did not report its type, and the "
+                              "package's images depend on it. Nothing was changed.");
     default:
         return QStringLiteral("Unexpected Error. Please try again.");
     }

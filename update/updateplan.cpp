@@ -37,6 +37,19 @@ QString UpdatePlan::typeCode(const QString& statusText)
     return statusText.mid(kTypeCodeColumn, kTypeCodeLength);
 }
 
+bool UpdatePlan::isCode(const QString& code)
+{
+    return code.size() == kTypeCodeLength && code.at(0).isDigit() && code.at(1).isDigit();
+}
+
+bool UpdatePlan::needsUnknownCode(const UpdateSectionTable& table, const QString& headCode, const QString& keypadCode)
+{
+    using T = UpdateSectionTable;
+    const bool headImages = table.isPresent(T::Hcc) || table.isPresent(T::Hcc900);
+    const bool keypadImages = table.isPresent(T::Key) || table.isPresent(T::Key7S6) || table.isPresent(T::Key7S25);
+    return (headImages && !isCode(headCode)) || (keypadImages && !isCode(keypadCode));
+}
+
 bool UpdatePlan::isWritten(
     UpdateSectionTable::Id id, const UpdateSectionTable& table, const QString& headCode, const QString& keypadCode)
 {

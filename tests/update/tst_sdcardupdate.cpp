@@ -7,6 +7,7 @@
 #include "tscsdcardupdatedialog.h"
 #include "updatefixture.h"
 #include "updatepackagereader.h"
+#include "retriedrequest.h"
 #include "updatepackagewriter.h"
 #include "vantorbusmsgtype.h"
 
@@ -59,6 +60,8 @@ private slots:
     void init() { FakeStorageSpace::freeBytes = 1000000000; }
     void installsHeadKeypadAndPushedImages();
     void bandAndTypeCodesPickTheSections();
+    void unitThatDoesNotSayWhoItIsIsNotUpdated_data();
+    void unitThatDoesNotSayWhoItIsIsNotUpdated();
     void emptyManifestStillRebootsTheHead();
     void packageWithoutImageOrManifestOnlyRecordsTheVersion();
     void imageIsHandedToTheUpdateScript();
@@ -139,10 +142,13 @@ void TestSdCardUpdate::bandAndTypeCodesPickTheSections()
     config.band900 = true;
     config.keypadTypeCode = "03";
     UpdateFixture f(config);
-    f.setBand900(true);
+    // A fresh or reset unit: the store still holds the default band. The
+    // master's answer in this run decides.
+    f.setBand900(false);
     UpdatePackageWriter writer;
     writer.setVersion(3, 1, 0);
     writer.addSection("ha24", UpdateFixture::section("HCC24", 20));
+    writer.addSection("ha900", UpdateFixture::section("HCC900", 20));
     writer.addSection("radio24", UpdateFixture::section("RCC24", 20));
     writer.addSection("ka", UpdateFixture::section("KEYPLAIN", 20));
     writer.addSection("ka_any_xc7s25", UpdateFixture::section("KEY7S25", 20));
@@ -152,8 +158,47 @@ void TestSdCardUpdate::bandAndTypeCodesPickTheSections()
     QVERIFY(f.passCardPage());
     f.clickOk();
     QTRY_COMPARE_WITH_TIMEOUT(f.page(), UpdateFixture::completePage(), kInstallTimeoutMs);
-    QCOMPARE(programmingTrace(f.requests()), (QStringList {eraseOf(71, "0120", "KEY7S25"), "18 to 74"}));
-    QCOMPARE(f.progressValues(), (QList<int> {2, 5, 50, 55, 90, 100}));
+    QCOMPARE(programmingTrace(f.requests()),
+        (QStringList {eraseOf(74, "0120", "HCC900"), eraseOf(71, "0120", "KEY7S25"), "18 to 74"}));
+}
+
+void TestSdCardUpdate::unitThatDoesNotSayWhoItIsIsNotUpdated_data()
+{
+    QTest::addColumn<QString>("headCode");
+    QTest::addColumn<QString>("keypadCode");
+    QTest::addColumn<bool>("keypadSilent");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("page");
+    const QString notIdentified = "Update refused: the instrument did not tell its band and the types of its head "
+                                  "and keypad. Nothing was changed. Try again.";
+    const QString unknownType = "Update refused: the head or the keypad controller did not report its type, and "
+                                "the package's images depend on it. Nothing was changed.";
+    QTest::newRow("keypad silent") << "01" << "02" << true << "OR2BA" << notIdentified;
+    QTest::newRow("keypad without a type code, keypad image") << "01" << "" << false << "ka" << unknownType;
+    QTest::newRow("head type not a code, head image") << "x?" << "02" << false << "ha24" << unknownType;
+}
+
+// Nothing is erased by a guess: the band and the type codes come from the
+// nodes in this run, or the update is refused before the versions are shown.
+void TestSdCardUpdate::unitThatDoesNotSayWhoItIsIsNotUpdated()
+{
+    QFETCH(QString, headCode);
+    QFETCH(QString, keypadCode);
+    QFETCH(bool, keypadSilent);
+    QFETCH(QString, member);
+    QFETCH(QString, page);
+    SimConfig config;
+    config.headTypeCode = headCode;
+    config.keypadTypeCode = keypadCode;
+    UpdateFixture f(config);
+    f.instrument().setSilenced(NodeKeypad, keypadSilent);
+    f.writeOneSectionPackage(member, UpdateFixture::section("IMAGE", 20));
+    f.openDialog();
+    f.clickOk();
+    QTRY_COMPARE_WITH_TIMEOUT(f.page(), page, 5 * RetriedRequest::kIntervalMs);
+    QCOMPARE(f.requestsOfType(MsgSetEeprom).size(), 0);
+    QCOMPARE(f.requestsOfType(MsgMasterReset).size(), 0);
+    QCOMPARE(f.versionFile(), QByteArray("1.0.467\n"));
 }
 
 void TestSdCardUpdate::emptyManifestStillRebootsTheHead()

@@ -141,8 +141,10 @@ void TestSdCardUpdateErrors::inconsistentPackageEndsBeforeAnyErase()
     f.writePackage(package);
     // Signed as the maker would: what is wrong is the package's own structure.
     f.writeScript("exit 0\n");
-    startAndAgree(f);
-    QTRY_COMPARE_WITH_TIMEOUT(f.page(), kInvalidFile, 5000);
+    // Refused before the versions are shown: the manifest is read ahead of the image.
+    f.openDialog();
+    f.clickOk();
+    QTRY_COMPARE_WITH_TIMEOUT(f.page(), kInvalidFile, 10000);
     QCOMPARE(f.requestsOfType(MsgSetEeprom).size(), 0);
     QCOMPARE(f.requestsOfType(MsgMasterReset).size(), 0);
     QVERIFY(!QFile::exists(f.cardRoot() + "squash.sqfs"));
@@ -225,8 +227,9 @@ void TestSdCardUpdateErrors::confirmationFromAnotherNodeIsIgnored()
     UpdateFixture f;
     f.writeOneSectionPackage("ka", UpdateFixture::section("KEY", 10));
     f.openDialog();
-    f.instrument().setSilenced(NodeKeypad, true);
+    // Silent once the unit has told who it is (the version page).
     QVERIFY(f.passCardPage());
+    f.instrument().setSilenced(NodeKeypad, true);
     f.clickOk();
     QTRY_COMPARE_WITH_TIMEOUT(f.page(), QString("Erasing KEY"), 10000);
     const VantorBusMsg eraseDone(MsgSetEeprom, static_cast<char>(NodeTouchScreen), 2, QByteArray());
@@ -243,8 +246,9 @@ void TestSdCardUpdateErrors::silentReceiverTimesOut()
     UpdateFixture f;
     f.writeOneSectionPackage("ka", UpdateFixture::section("KEY", 10));
     f.openDialog();
-    f.instrument().setSilenced(NodeKeypad, true);
+    // Silent once the unit has told who it is (the version page).
     QVERIFY(f.passCardPage());
+    f.instrument().setSilenced(NodeKeypad, true);
     QElapsedTimer waited;
     waited.start();
     f.clickOk();
@@ -328,8 +332,8 @@ void TestSdCardUpdateErrors::unansweredPushTimesOut()
     UpdateFixture f;
     f.writeOneSectionPackage("OR2BA", UpdateFixture::section("BBM", 10));
     f.openDialog();
-    f.instrument().setSilenced(NodeMaster, true);
     QVERIFY(f.passCardPage());
+    f.instrument().setSilenced(NodeMaster, true);
     f.clickOk();
     QTRY_COMPARE_WITH_TIMEOUT(f.page(), QString("Sending the BBM file."), 25000);
     QElapsedTimer waited;

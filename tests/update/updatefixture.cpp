@@ -4,10 +4,8 @@
 #include "siminstrument.h"
 #include "tscsdcardupdatedialog.h"
 #include "updatepackagewriter.h"
-#include "updateplan.h"
 #include "updatesignature.h"
 #include "vantorbus.h"
-#include "versioninfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -102,7 +100,6 @@ void SimLoopbackPort::drain()
 }
 
 UpdateFixture::UpdateFixture(const SimConfig& config)
-    : m_config(config)
 {
     DevicePaths::setRoot(m_root.path());
     QCoreApplication::setOrganizationName(QStringLiteral("QVX"));
@@ -177,16 +174,6 @@ void UpdateFixture::signCard() const
 TscSDCardUpdateDialog* UpdateFixture::openDialog()
 {
     signCard();
-    // The collector hears this instrument's status texts before the dialog reads them.
-    VersionInfo* versions = VersionInfo::Get();
-    m_requests.clear();
-    versions->AcquireFromExternalMicro(NodeHead);
-    versions->AcquireFromExternalMicro(NodeKeypad);
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(requestsOfType(MsgStatusRequest).size() >= 2, 5000); }();
-    [&] {
-        QTRY_COMPARE(UpdatePlan::typeCode(versions->headStatusText()), m_config.headTypeCode);
-        QTRY_COMPARE(UpdatePlan::typeCode(versions->keypadStatusText()), m_config.keypadTypeCode);
-    }();
     m_requests.clear();
     m_pages.clear();
     m_progress.clear();

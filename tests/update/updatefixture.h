@@ -67,8 +67,7 @@ public:
     // Signs what is on the card (package, and script when the package
     // carries an image) with the development key the unit trusts.
     void signCard() const;
-    // Signs the card, then opens the dialog once the version collector knows
-    // the nodes' type codes.
+    // Signs the card, then opens the dialog.
     TscSDCardUpdateDialog* openDialog();
     TscSDCardUpdateDialog* dialog() const { return m_dialog.get(); }
     void clickOk() const;
@@ -92,7 +91,6 @@ public:
 
 private:
     QTemporaryDir m_root;
-    const SimConfig m_config;
     std::unique_ptr<SimInstrument> m_instrument;
     std::unique_ptr<TscSDCardUpdateDialog> m_dialog;
     QList<VantorBusMsg> m_requests;

@@ -3,6 +3,8 @@
 #include "getsmbmsg.h"
 #include "vantorbus.h"
 
+#include <QDebug>
+
 namespace {
 constexpr int kPollIntervalMs = 2500;
 constexpr int kRegisterGatherDelayMs = 1000;
@@ -22,6 +24,7 @@ BatteryStatusMonitor::BatteryStatusMonitor()
 {
     connect(VantorBus::Get(), &VantorBus::newMsg, this, &BatteryStatusMonitor::ReceiveBusMsg);
     connect(&m_pollTimer, &QTimer::timeout, this, &BatteryStatusMonitor::PollForStatus);
+    connect(&m_registerRequest, &RetriedRequest::gaveUp, this, &BatteryStatusMonitor::passOver);
     m_pollTimer.start(kPollIntervalMs);
     PollForStatus();
     QTimer::singleShot(kRegisterGatherDelayMs, this, &BatteryStatusMonitor::InitiateSmartBatteryRegisterInfoGather);
@@ -48,7 +51,8 @@ void BatteryStatusMonitor::InitiateSmartBatteryRegisterInfoGather()
 
 void BatteryStatusMonitor::requestRegister(quint8 smbRegister)
 {
-    VantorBus::Get()->sendMsg(GetSmbMsg(smbRegister));
+    m_askedRegister = smbRegister;
+    m_registerRequest.send(GetSmbMsg(smbRegister));
 }
 
 // Pings go only to the battery board, so the command alone identifies the answer.
@@ -83,28 +87,54 @@ void BatteryStatusMonitor::storeRegister(const VantorBusMsg& response)
     switch (smb.GetSubType()) {
     case GetSmbMsg::CycleCount:
         m_cycleCount = smb.GetWordResult();
-        requestRegister(GetSmbMsg::ManufactureDate);
         break;
     case GetSmbMsg::ManufactureDate:
         m_manufactureDate = smb.GetWordResult();
-        requestRegister(GetSmbMsg::SerialNumber);
         break;
     case GetSmbMsg::SerialNumber:
         m_serialNumber = QString::number(smb.GetWordResult());
-        requestRegister(GetSmbMsg::ManufacturerName);
         break;
     case GetSmbMsg::ManufacturerName:
         m_manufacturerName = smb.GetStringResult();
-        requestRegister(GetSmbMsg::DeviceName);
         break;
     case GetSmbMsg::DeviceName:
         m_deviceName = smb.GetStringResult();
-        requestRegister(GetSmbMsg::DeviceChemistry);
         break;
     case GetSmbMsg::DeviceChemistry:
         m_chemistry = smb.GetStringResult();
         break;
     default:
+        return;
+    }
+    askAfter(smb.GetSubType());
+}
+
+void BatteryStatusMonitor::askAfter(quint8 smbRegister)
+{
+    switch (smbRegister) {
+    case GetSmbMsg::CycleCount:
+        requestRegister(GetSmbMsg::ManufactureDate);
+        break;
+    case GetSmbMsg::ManufactureDate:
+        requestRegister(GetSmbMsg::SerialNumber);
+        break;
+    case GetSmbMsg::SerialNumber:
+        requestRegister(GetSmbMsg::ManufacturerName);
+        break;
+    case GetSmbMsg::ManufacturerName:
+        requestRegister(GetSmbMsg::DeviceName);
+        break;
+    case GetSmbMsg::DeviceName:
+        requestRegister(GetSmbMsg::DeviceChemistry);
+        break;
+    default:
+        m_registerRequest.answered();
         break;
     }
+}
+
+void BatteryStatusMonitor::passOver()
+{
+    qDebug() << "No answer from the battery board for register" << int(m_askedRegister);
+    askAfter(m_askedRegister);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "getpingmsg.h"
+#include "retriedrequest.h"
 #include "vantorbusmsg.h"
 
 #include <QObject>
@@ -9,7 +10,9 @@
 
 // The program's one source of battery information: polls the battery board
 // for charge and mains power, and reads the smart battery's identification
-// registers for the information screen.
+// registers for the information screen. A register whose answer stays
+// missing is asked for again a few times, then passed over: it keeps its
+// placeholder and the registers after it are still read.
 class BatteryStatusMonitor : public QObject
 {
     Q_OBJECT
@@ -44,7 +47,9 @@ private:
     // Whether the charge or the mains flag differs from what we had.
     bool updateStatus(const GetPingMsg& response);
     void storeRegister(const VantorBusMsg& response);
-    static void requestRegister(quint8 smbRegister);
+    void requestRegister(quint8 smbRegister);
+    void askAfter(quint8 smbRegister);
+    void passOver();
 
     GetPingMsg m_lastStatus;
     QString m_chemistry;
@@ -54,4 +59,6 @@ private:
     QString m_manufacturerName = QStringLiteral("Name");
     QString m_serialNumber = QStringLiteral("SerialNum");
     QTimer m_pollTimer;
+    quint8 m_askedRegister = 0;
+    RetriedRequest m_registerRequest {4, this};
 };

@@ -13,6 +13,7 @@ private slots:
     void changeRules();
     void registerChain();
     void registerChainIgnoresOtherRegisters();
+    void missingRegisterIsAskedAgainThenPassedOver();
 
 private:
     // The battery board's ping answer: mains flag in bit 7 of byte 7, the
@@ -163,6 +164,24 @@ void TestBatteryStatusMonitor::registerChainIgnoresOtherRegisters()
     answerRegister(GetSmbMsg::SerialNumber, QByteArray::fromHex("3930"));
     QCOMPARE(m_monitor->serialNumber(), QStringLiteral("12345"));
     QCOMPARE(registersRequested(), QList<int> {GetSmbMsg::ManufacturerName});
+}
+
+// The board answers nothing for the device name; its placeholder stays and
+// the chemistry is still read.
+void TestBatteryStatusMonitor::missingRegisterIsAskedAgainThenPassedOver()
+{
+    m_bus.clear();
+    answerRegister(GetSmbMsg::ManufacturerName, QByteArray("Cell Works"));
+    const QString nameBefore = m_monitor->deviceName();
+    QTest::ignoreMessage(QtDebugMsg, "No answer from the battery board for register 33");
+    const QList<int> askedAgainThenPassedOver {GetSmbMsg::DeviceName, GetSmbMsg::DeviceName, GetSmbMsg::DeviceName,
+        GetSmbMsg::DeviceName, GetSmbMsg::DeviceChemistry};
+    QTRY_COMPARE_WITH_TIMEOUT(registersRequested(), askedAgainThenPassedOver, 6 * RetriedRequest::kIntervalMs);
+    answerRegister(GetSmbMsg::DeviceChemistry, QByteArray("LION"));
+    QCOMPARE(m_monitor->deviceName(), nameBefore);
+    QCOMPARE(m_monitor->chemistry(), QStringLiteral("LION"));
+    QTest::qWait(2 * RetriedRequest::kIntervalMs);
+    QCOMPARE(registersRequested(), askedAgainThenPassedOver);
 }
 
 QTEST_GUILESS_MAIN(TestBatteryStatusMonitor)

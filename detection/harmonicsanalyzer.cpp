@@ -20,9 +20,9 @@ HarmonicsAnalyzer::HarmonicsAnalyzer()
 {
     connect(VantorBus::Get(), &VantorBus::newMsg, this, &HarmonicsAnalyzer::onNewRawMsg);
     m_resultWatch.setSingleShot(true);
-    m_resultWatch.setInterval(kStaleAfterMs);
     connect(&m_resultWatch, &QTimer::timeout, this, &HarmonicsAnalyzer::checkResultsArrive);
-    m_resultWatch.start();
+    m_sinceResult.start();
+    m_resultWatch.start(kStaleAfterMs);
 }
 
 HarmonicsAnalyzer::DetectionState HarmonicsAnalyzer::classify(int level2nd, int level3rd, unsigned char tripLevel)
@@ -57,7 +57,7 @@ void HarmonicsAnalyzer::SetFreqScanModeOn()
 void HarmonicsAnalyzer::SetFreqScanModeOff()
 {
     m_freqScanMode = false;
-    m_resultWatch.start();
+    m_sinceResult.restart();
     emit ExitedFreqScanMode();
 }
 
@@ -84,7 +84,9 @@ void HarmonicsAnalyzer::ProcessResults(const VantorGetResultResponseMsg* pMsg)
     // A short result carries no levels worth showing.
     if (m_freqScanMode || pMsg->GetPayload().size() < kMinResultLength)
         return;
-    m_resultWatch.start();
+    // Restarting a timer 50 times a second costs more than the rest of the
+    // result: the watch looks at the time of the last one instead.
+    m_sinceResult.restart();
     setStale(false);
     m_txPower = pMsg->powerLevel();
     const bool transmitting = m_txPower != 0;
@@ -119,8 +121,13 @@ void HarmonicsAnalyzer::enterState(DetectionState state)
 // results are due; in standby or during a scan the display stays as it is.
 void HarmonicsAnalyzer::checkResultsArrive()
 {
+    const qint64 quiet = m_sinceResult.elapsed();
+    if (quiet < kStaleAfterMs) {
+        m_resultWatch.start(int(kStaleAfterMs - quiet));
+        return;
+    }
     setStale(!m_freqScanMode && m_operatingMode.Get() == OperatingModeSearch);
-    m_resultWatch.start();
+    m_resultWatch.start(kStaleAfterMs);
 }
 
 void HarmonicsAnalyzer::setStale(bool stale)

@@ -5,6 +5,7 @@
 #include "vantorbusmsg.h"
 
 #include <QObject>
+#include <QElapsedTimer>
 #include <QTimer>
 
 class VantorGetResultResponseMsg;
@@ -59,7 +60,9 @@ private:
     bool m_freqScanMode = false;
     DetectionState m_state = StateNone;
     bool m_stale = false;
+    // Fires a period after the last result it knows of.
     QTimer m_resultWatch;
+    QElapsedTimer m_sinceResult;
     OperatingModeUserSetting m_operatingMode;
     // Kept for the run: a setting object opens the store when it is made,
     // which cost more than all the rest of a result's handling.

@@ -19,7 +19,7 @@ store_settings 2 0
 start_simulator --log none --result-rate 50
 start_program valgrind --tool=callgrind --callgrind-out-file="$WORK/callgrind.out" \
     --toggle-collect='VantorBus::onReadyRead()'
-sleep 15
+sleep 30
 callgrind_control --zero "$PROGRAM_PID" >/dev/null
 sleep "$SECONDS_RUN"
 kill -TERM "$PROGRAM_PID"

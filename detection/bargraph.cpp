@@ -6,6 +6,7 @@
 #include "meterscale.h"
 #include "middleman.h"
 #include "stalereadingsnotice.h"
+#include "usersettingsservice.h"
 #include "vantorbus.h"
 
 #include <QMouseEvent>
@@ -48,6 +49,8 @@ Bargraph::Bargraph(QWidget* parent)
     new StaleReadingsNotice(this);
 
     connect(VantorBus::Get(), &VantorBus::newMsg, this, &Bargraph::onNewRawMsg);
+    connect(UserSettingsService::Get(), &UserSettingsService::UserSettingsChanged, this, &Bargraph::UpdateSettingsIcons);
+    UpdateSettingsIcons();
     connect(HarmonicsAnalyzer::Get(), &HarmonicsAnalyzer::HarmonicData, this, &Bargraph::NewHarmonicData);
     connect(MiddleMan::Get(), &MiddleMan::volumeBarDone, this, &Bargraph::buttonChange);
     connect(this, &Bargraph::startVolumeBar, MiddleMan::Get(), &MiddleMan::passVolumeBarStart);
@@ -111,9 +114,12 @@ void Bargraph::onNewRawMsg(const VantorBusMsg& msg)
         update();
 }
 
+// Follows the mute setting, whoever changed it; in volume mode the buttons
+// show the volume arrows until it ends.
 void Bargraph::UpdateSettingsIcons()
 {
-    m_volumeButtons->showMuteState();
+    if (!m_volumeButtons->inVolumeMode())
+        m_volumeButtons->showMuteState();
 }
 
 void Bargraph::buttonChange()
@@ -137,9 +143,6 @@ void Bargraph::paintEvent(QPaintEvent*)
     }
     painter.drawPixmap(143, 124, m_thresholdScale);
     painter.drawPixmap(110, 202 - MeterScale::markerOffset(m_tripLevel.Get()), m_tripLevelMarker);
-    painter.end();
-    if (!m_volumeButtons->inVolumeMode())
-        UpdateSettingsIcons();
 }
 
 void Bargraph::mousePressEvent(QMouseEvent* event)

@@ -55,6 +55,8 @@ ChartDisplay::ChartDisplay(QWidget* parent)
     connect(this, &ChartDisplay::startVolumeBar, MiddleMan::Get(), &MiddleMan::passVolumeBarStart);
     connect(m_recorder, &ChartRecorder::plotTouched, this, &ChartDisplay::doPlotTouchAction);
     connect(VantorBus::Get(), &VantorBus::newMsg, this, &ChartDisplay::onNewRawMsg);
+    connect(UserSettingsService::Get(), &UserSettingsService::UserSettingsChanged, this, &ChartDisplay::UpdateSettingsIcons);
+    UpdateSettingsIcons();
     connect(HarmonicsAnalyzer::Get(), &HarmonicsAnalyzer::HarmonicData, this, &ChartDisplay::NewHarmonicData);
     connect(UserSettingsService::Get(), &UserSettingsService::ChartSettingChanged, this,
             &ChartDisplay::changeTimeDuration);
@@ -138,9 +140,12 @@ void ChartDisplay::onNewRawMsg(const VantorBusMsg& msg)
         update();
 }
 
+// Follows the mute setting, whoever changed it; in volume mode the buttons
+// show the volume arrows until it ends.
 void ChartDisplay::UpdateSettingsIcons()
 {
-    m_volumeButtons->showMuteState();
+    if (!m_volumeButtons->inVolumeMode())
+        m_volumeButtons->showMuteState();
 }
 
 void ChartDisplay::buttonChange()
@@ -152,9 +157,6 @@ void ChartDisplay::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     m_powerSlider.draw(painter);
-    painter.end();
-    if (!m_volumeButtons->inVolumeMode())
-        UpdateSettingsIcons();
 }
 
 void ChartDisplay::mousePressEvent(QMouseEvent* event)

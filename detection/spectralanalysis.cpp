@@ -8,6 +8,7 @@
 #include "middleman.h"
 #include "powerlevelusersetting.h"
 #include "stalereadingsnotice.h"
+#include "usersettingsservice.h"
 #include "vantorbus.h"
 
 #include <QDebug>
@@ -84,6 +85,8 @@ SpectralAnalysis::SpectralAnalysis(QWidget* parent)
     m_requestTimer.setSingleShot(true);
     connect(&m_requestTimer, &QTimer::timeout, this, &SpectralAnalysis::startData);
     connect(VantorBus::Get(), &VantorBus::newMsg, this, &SpectralAnalysis::onNewRawMsg);
+    connect(UserSettingsService::Get(), &UserSettingsService::UserSettingsChanged, this, &SpectralAnalysis::UpdateSettingsIcons);
+    UpdateSettingsIcons();
     connect(MiddleMan::Get(), &MiddleMan::volumeBarDone, this, &SpectralAnalysis::buttonChange);
     connect(this, &SpectralAnalysis::startVolumeBar, MiddleMan::Get(), &MiddleMan::passVolumeBarStart);
     connect(HarmonicsAnalyzer::Get(), &HarmonicsAnalyzer::HarmonicData, this, &SpectralAnalysis::NewHarmonicData);
@@ -219,9 +222,12 @@ void SpectralAnalysis::on_btnVolumeUp_clicked()
         emit startVolumeBar();
 }
 
+// Follows the mute setting, whoever changed it; in volume mode the buttons
+// show the volume arrows until it ends.
 void SpectralAnalysis::UpdateSettingsIcons()
 {
-    m_volumeButtons->showMuteState();
+    if (!m_volumeButtons->inVolumeMode())
+        m_volumeButtons->showMuteState();
 }
 
 void SpectralAnalysis::buttonChange()
@@ -253,9 +259,6 @@ void SpectralAnalysis::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     m_powerSlider.draw(painter);
-    painter.end();
-    if (!m_volumeButtons->inVolumeMode())
-        UpdateSettingsIcons();
 }
 
 void SpectralAnalysis::mousePressEvent(QMouseEvent* event)

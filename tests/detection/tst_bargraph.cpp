@@ -5,6 +5,7 @@
 #include "middleman.h"
 #include "screentesting.h"
 #include "settingstestfixture.h"
+#include "usersettingsservice.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -235,8 +236,8 @@ void TestBargraph::volumeModeVersusMute()
     QVERIFY(showsIcon(up, "audio_up.png"));
     QCOMPARE(SettingsTestFixture::storedSetting("volume").toInt(), 10);
 
-    // A paint in volume mode keeps the volume icons.
-    m_bargraph->grab();
+    // A settings change in volume mode keeps the volume icons.
+    emit UserSettingsService::Get()->UserSettingsChanged();
     QTest::mouseClick(down, Qt::LeftButton);
     QCOMPARE(SettingsTestFixture::storedSetting("volume").toInt(), 9);
     QCOMPARE(SettingsTestFixture::storedSetting("mute").toInt(), 0);
@@ -253,9 +254,9 @@ void TestBargraph::volumeModeVersusMute()
     QCOMPARE(SettingsTestFixture::storedSetting("mute").toInt(), 1);
     QCOMPARE(SettingsTestFixture::storedSetting("volume").toInt(), 11);
 
-    // The mute icon follows the store on the next paint.
+    // The master unmutes: the store changes and the service announces it.
     SettingsTestFixture::storeSettings({{"mute", 0}});
-    m_bargraph->grab();
+    emit UserSettingsService::Get()->UserSettingsChanged();
     QVERIFY(showsIcon(down, "audio_on.png"));
 }
 

@@ -1,6 +1,7 @@
 #include "middleman.h"
 #include "screentesting.h"
 #include "settingstestfixture.h"
+#include "usersettingsservice.h"
 #include "spectralanalysis.h"
 #include "spectrumblock.h"
 
@@ -394,8 +395,9 @@ void TestSpectralAnalysis::paintingLeavesAnUnchangedMuteIcon()
     m_screen->grab();
     QCOMPARE(down->icon().cacheKey(), shown);
 
+    // The master mutes: the store changes and the service announces it.
     SettingsTestFixture::storeSettings({{"mute", 1}});
-    m_screen->grab();
+    emit UserSettingsService::Get()->UserSettingsChanged();
     QVERIFY(showsIcon(down, "audio_off.png"));
 }
 

@@ -51,6 +51,10 @@ while [ ! -e "$ROOT/dev/ttyO1" ] && [ $i -lt 100 ]; do
   sleep 0.1
   i=$((i + 1))
 done
+if [ ! -e "$ROOT/dev/ttyO1" ]; then
+  echo "run.sh: the simulator did not open the bus line $ROOT/dev/ttyO1 within 10 s; see its output above" >&2
+  exit 1
+fi
 echo "bus log: $ROOT/sim/bus.log; simulator control: $ROOT/sim/control.sock"
 build/app/detector_ui &
 UI=$!

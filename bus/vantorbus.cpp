@@ -8,6 +8,9 @@
 #include <QDebug>
 #include <QThread>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 constexpr qint32 kNormalBaud = 921600;
 constexpr qint32 kSlowBaud = 115200;
@@ -40,6 +43,9 @@ VantorBus::VantorBus(BusPort* port, QObject* parent)
     qRegisterMetaType<VantorBusMsg>();
     m_port->setParent(this);
     connect(m_port, &BusPort::bytesWritten, this, &VantorBus::onBytesWritten);
+    m_stopBound.setSingleShot(true);
+    m_stopBound.setInterval(kStopBoundMs);
+    connect(&m_stopBound, &QTimer::timeout, this, &VantorBus::stopOutlasted);
     if (m_port->open(kNormalBaud))
         startListening(kNormalBaud);
     else
@@ -57,10 +63,12 @@ VantorBus::~VantorBus()
 
 void VantorBus::sendMsg(const VantorBusMsg& msg)
 {
-    if (m_transmitBlocked)
-        return;
     QMutexLocker lock(&m_writeLock);
     const QByteArray frame = msg.serialize();
+    if (m_transmitBlocked) {
+        holdBack(frame);
+        return;
+    }
     if (QThread::currentThread() == thread()) {
         writeFrame(frame);
         return;
@@ -69,6 +77,7 @@ void VantorBus::sendMsg(const VantorBusMsg& msg)
     QMetaObject::invokeMethod(
         this,
         [this, frame] {
+            QMutexLocker lock(&m_writeLock);
             leftForTheLine(&m_queuedBytes, frame.size());
             writeFrame(frame);
         },
@@ -79,7 +88,9 @@ void VantorBus::writeFrame(const QByteArray& frame)
 {
     // The master's stop holds for frames queued before it arrived, too.
     // Write failures are ignored; a port that never opened takes nothing.
-    if (!m_transmitBlocked && m_port->isOpen()) {
+    if (m_transmitBlocked)
+        holdBack(frame);
+    else if (m_port->isOpen()) {
         // Counted first: the port may report the bytes written before write() returns.
         m_portBytes += frame.size();
         leftForTheLine(&m_portBytes, frame.size() - qMax<qint64>(m_port->write(frame), 0));
@@ -195,7 +206,10 @@ void VantorBus::onNewRawMsg(const QByteArray& frame)
         emit newMsg(msg);
         break;
     case TransmitControl:
-        m_transmitBlocked = msg.GetSubType() != 0;
+        if (msg.GetSubType() != 0)
+            stopSending();
+        else
+            resumeSending();
         break;
     case DropSilently:
         break;
@@ -207,7 +221,49 @@ void VantorBus::onNewRawMsg(const QByteArray& frame)
 
 void VantorBus::onBusShutDownRequested()
 {
+    QMutexLocker lock(&m_writeLock);
+    m_shutDown = true;
+    m_heldBack.clear();
     m_transmitBlocked = true;
+}
+
+// A repeated stop holds for another bound.
+void VantorBus::stopSending()
+{
+    m_transmitBlocked = true;
+    m_stopBound.start();
+}
+
+void VantorBus::resumeSending()
+{
+    m_stopBound.stop();
+    QMutexLocker lock(&m_writeLock);
+    m_shutDown = false;
+    m_transmitBlocked = false;
+    const QList<QByteArray> held = std::exchange(m_heldBack, {});
+    for (const QByteArray& frame : held)
+        writeFrame(frame);
+    lock.unlock();
+    emit sendingResumed();
+}
+
+void VantorBus::stopOutlasted()
+{
+    qDebug() << "No resume from the master within" << kStopBoundMs / 1000 << "s: sending again";
+    resumeSending();
+}
+
+// A user's change made during a stop is not lost: its newest request goes
+// out on resume, older ones of the same command to the same node are dropped.
+void VantorBus::holdBack(const QByteArray& frame)
+{
+    if (m_shutDown)
+        return;
+    const auto sameRequest = [&frame](const QByteArray& held) {
+        return held.at(2) == frame.at(2) && held.at(4) == frame.at(4);
+    };
+    m_heldBack.erase(std::remove_if(m_heldBack.begin(), m_heldBack.end(), sameRequest), m_heldBack.end());
+    m_heldBack.append(frame);
 }
 
 void VantorBus::onBusSlowDownRequested()

@@ -2,8 +2,10 @@
 
 #include "vantorbusmsg.h"
 
+#include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QTimer>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -13,12 +15,17 @@ class VantorBusMsgReceiver;
 
 // The program's one connection to the detector bus: writes requests, turns
 // every good received frame into a VantorBusMsg and broadcasts it, and obeys
-// the master's transmit control (command 153) and slow-down.
+// the master's transmit control (command 153) and slow-down. A master's stop
+// holds back the newest request of each command and node, and lasts until
+// the master resumes, or at most kStopBoundMs after its last stop: a lost
+// resume must not silence the program for good.
 class VantorBus : public QObject
 {
     Q_OBJECT
 public:
     enum DispatchAction { Broadcast, TransmitControl, DropSilently, Unhandled };
+    // Longer than any stop of the master (its image pushes take up to 20 s).
+    static constexpr int kStopBoundMs = 30000;
 
     static VantorBus* Get();
     // Creates the singleton over a line of the caller's choosing (tests, tools).
@@ -48,6 +55,8 @@ signals:
     void newMsg(const VantorBusMsg& msg);
     // Every frame given to sendMsg so far has been handed to the line's device.
     void allFramesWritten();
+    // Sending goes on after a stop; what the master holds may have changed meanwhile.
+    void sendingResumed();
 
 public slots:
     void onReadyRead();
@@ -57,7 +66,12 @@ public slots:
 
 private:
     void startListening(qint32 baudRate);
+    void stopSending();
+    void resumeSending();
+    void stopOutlasted();
+    // Called with m_writeLock held.
     void writeFrame(const QByteArray& frame);
+    void holdBack(const QByteArray& frame);
     void onBytesWritten(qint64 bytes);
     void leftForTheLine(std::atomic<qint64>* counter, qint64 bytes);
     void reportIfAllWritten();
@@ -65,6 +79,11 @@ private:
     BusPort* m_port;
     VantorBusMsgReceiver* m_receiver;
     std::atomic<bool> m_transmitBlocked {false};
+    // The program's own shutdown: nothing is held back for later.
+    bool m_shutDown = false;
+    // Under m_writeLock: the newest frame of each command and node sent during a stop.
+    QList<QByteArray> m_heldBack;
+    QTimer m_stopBound;
     // Frames from other threads on their way to the port's thread, and bytes
     // the port took but has not yet handed to the device.
     std::atomic<qint64> m_queuedBytes {0};

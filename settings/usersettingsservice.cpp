@@ -37,6 +37,8 @@ UserSettingsService::UserSettingsService(SdCardMonitor* card, QObject* parent)
     , m_card(card)
 {
     connect(VantorBus::Get(), &VantorBus::newMsg, this, &UserSettingsService::RxVantorBusMsg);
+    // What the master holds may have changed while we were told to be quiet.
+    connect(VantorBus::Get(), &VantorBus::sendingResumed, this, &UserSettingsService::Refresh);
     requestSystemDataWithRetry();
     watchStoreFile();
     readLastValues();

@@ -36,6 +36,7 @@ private slots:
     void dispatchesByCommand();
     void everyListenerSeesEveryMessage();
     void transmitControlBlocksAndResumes();
+    void stopWithoutResumeEndsAfterItsBound();
     void shutDownBlocksUntilResumed();
     void slowDownReopensAt115200();
     void failedSlowDownLeavesBusClosedSilently();
@@ -114,14 +115,43 @@ void TestVantorBus::transmitControlBlocksAndResumes()
     VantorBus bus(port, nullptr);
     QSignalSpy spy(&bus, &VantorBus::newMsg);
 
+    QSignalSpy resumed(&bus, &VantorBus::sendingResumed);
+
     port->receive(frameFrom(153, 1));
-    bus.sendMsg(kRequest);
+    // The user changes the volume twice and the power level once during the stop.
+    const VantorBusMsg volume10(MsgSetVolume, 72, 0, QByteArray(1, 10));
+    const VantorBusMsg volume11(MsgSetVolume, 72, 0, QByteArray(1, 11));
+    const VantorBusMsg power(MsgSetPowerLevel, 72, 0, QByteArray(1, 5));
+    bus.sendMsg(volume10);
+    bus.sendMsg(power);
+    bus.sendMsg(volume11);
     QVERIFY(port->written.isEmpty());
 
+    // On resume the newest request of each command goes out, then what follows.
     port->receive(frameFrom(153, 0));
+    QCOMPARE(resumed.count(), 1);
     bus.sendMsg(kRequest);
-    QCOMPARE(port->written, QList<QByteArray> {kRequest.serialize()});
+    QCOMPARE(port->written, (QList<QByteArray> {power.serialize(), volume11.serialize(), kRequest.serialize()}));
     QCOMPARE(spy.count(), 0);
+}
+
+// A lost resume: the program sends again once the bound has passed since the
+// master's last stop, and says so.
+void TestVantorBus::stopWithoutResumeEndsAfterItsBound()
+{
+    auto* port = new MemoryBusPort;
+    VantorBus bus(port, nullptr);
+    QSignalSpy resumed(&bus, &VantorBus::sendingResumed);
+    port->receive(frameFrom(153, 1));
+    bus.sendMsg(kRequest);
+    QTest::qWait(VantorBus::kStopBoundMs / 2);
+    // The master repeats its stop: it holds for another bound.
+    port->receive(frameFrom(153, 1));
+    QTest::qWait(VantorBus::kStopBoundMs * 3 / 4);
+    QVERIFY(port->written.isEmpty());
+    QVERIFY(resumed.wait(VantorBus::kStopBoundMs / 2));
+    QCOMPARE(port->written, QList<QByteArray> {kRequest.serialize()});
+    QVERIFY(g_debugLines.contains("No resume from the master within 30 s: sending again"));
 }
 
 void TestVantorBus::shutDownBlocksUntilResumed()
@@ -131,7 +161,10 @@ void TestVantorBus::shutDownBlocksUntilResumed()
     bus.onBusShutDownRequested();
     bus.sendMsg(kRequest);
     QVERIFY(port->written.isEmpty());
+    // Nothing was held back for a program shutting down, and its stop has no bound.
+    QTest::qWait(100);
     port->receive(frameFrom(153, 0));
+    QVERIFY(port->written.isEmpty());
     bus.sendMsg(kRequest);
     QCOMPARE(port->written.size(), 1);
 }

@@ -168,6 +168,13 @@ void TestUserSettingsService::masterChangeReportsFetchSystemDataAgain()
     deliver(VantorBusMsg(MsgGetTxPowerModeResp, NodeTouchScreen, 0, QByteArray(1, '\1')));
     deliver(VantorBusMsg(MsgSetSystemDataResp, NodeTouchScreen, 0, fullSystemData().GetPayload()));
     QCOMPARE(m_fixture->sentFrames(), (QStringList {"120/0:", "120/0:"}));
+
+    // The master lets us speak again after a stop: what it holds may have
+    // changed meanwhile.
+    m_fixture->bus.clear();
+    m_fixture->bus.deliver(VantorBusMsg(static_cast<VantorBusMsgType>(153), NodeTouchScreen, 1, QByteArray()));
+    m_fixture->bus.deliver(VantorBusMsg(static_cast<VantorBusMsgType>(153), NodeTouchScreen, 0, QByteArray()));
+    QCOMPARE(m_fixture->sentFrames(), QStringList {"120/0:"});
 }
 
 void TestUserSettingsService::everyFileChangeIsSignalled()

@@ -66,9 +66,12 @@ bool parseOptions(const QCoreApplication& app, Options* options, QString* error)
         QStringLiteral("Time they take to program one 256-byte record."), QStringLiteral("us"), QStringLiteral("250"));
     const QCommandLineOption rebootTime(QStringLiteral("reboot-ms"),
         QStringLiteral("Time a node is gone after a reset request."), QStringLiteral("ms"), QStringLiteral("2000"));
+    const QCommandLineOption flashBuffer(QStringLiteral("flash-buffer"),
+        QStringLiteral("Records the head and keypad controller hold while they program; more are lost."),
+        QStringLiteral("records"), QStringLiteral("4"));
     const QCommandLineOption noStdin(QStringLiteral("no-stdin"), QStringLiteral("Take commands on the socket only."));
     parser.addOptions({root, log, band, headType, keypadType, target, seed, cardDelay, pushDelay, resultRate, lineRate,
-        eraseTime, recordTime, rebootTime, noStdin});
+        eraseTime, recordTime, rebootTime, flashBuffer, noStdin});
     parser.process(app);
 
     DevicePaths::setRoot(parser.value(root).isEmpty() ? QString() : QFileInfo(parser.value(root)).absoluteFilePath());
@@ -83,6 +86,7 @@ bool parseOptions(const QCoreApplication& app, Options* options, QString* error)
     options->config.eraseMsPerBlock = parser.value(eraseTime).toInt();
     options->config.recordProgramUs = parser.value(recordTime).toInt();
     options->config.rebootMs = parser.value(rebootTime).toInt();
+    options->config.flashBufferRecords = parser.value(flashBuffer).toInt();
     options->lineRate = parser.value(lineRate) != QLatin1String("off");
     options->readStandardInput = !parser.isSet(noStdin);
     const int targetIndex = SimScenario::targetFromName(parser.value(target));

@@ -23,6 +23,7 @@ private slots:
     void firstFramesFollowTheStartupOrder();
     void silentMasterIsAskedAgainEveryOneAndAHalfSeconds();
     void storeFollowsTheMastersSystemDataAndItsChanges();
+    void factoryResetFetchesTheMastersDefaults();
     void silentRadioShowsStaleReadingsUntilItSpeaksAgain();
     void survivesCorruptBytesAndAStopAndResumes();
     void updateCardOpensTheUpdateDialog();
@@ -99,6 +100,24 @@ void TestEndToEnd::storeFollowsTheMastersSystemDataAndItsChanges()
     // The instrument's own key: the master changes the volume and reports it.
     QVERIFY(run.command("key volup").startsWith("ok"));
     QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 11; }, 10000));
+}
+
+// The master answers the load of its defaults with 117 alone: the store
+// takes them because the program asks for the system data itself.
+void TestEndToEnd::factoryResetFetchesTheMastersDefaults()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator());
+    QVERIFY(run.startProgram({"await:/sim/reset-now", "press:factoryResetButton"}));
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 10; }, 15000));
+    QVERIFY(run.command("key volup").startsWith("ok"));
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 11; }, 10000));
+
+    QVERIFY(run.writeFile("/sim/reset-now", QByteArray()));
+    QVERIFY(InstrumentRun::waitFor([&] { return !timesOf(run, 116).isEmpty(); }, 10000));
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 10; }, 10000));
+    QVERIFY(timesOf(run, 120).last() > timesOf(run, 116).first());
+    QVERIFY(run.programRunning());
 }
 
 void TestEndToEnd::survivesCorruptBytesAndAStopAndResumes()

@@ -69,9 +69,12 @@ bool parseOptions(const QCoreApplication& app, Options* options, QString* error)
     const QCommandLineOption flashBuffer(QStringLiteral("flash-buffer"),
         QStringLiteral("Records the head and keypad controller hold while they program; more are lost."),
         QStringLiteral("records"), QStringLiteral("4"));
+    const QCommandLineOption uartBytes(QStringLiteral("uart-bytes"),
+        QStringLiteral("The program's receive buffer on a paced line; bytes past it are lost (0: no limit)."),
+        QStringLiteral("bytes"), QStringLiteral("4096"));
     const QCommandLineOption noStdin(QStringLiteral("no-stdin"), QStringLiteral("Take commands on the socket only."));
     parser.addOptions({root, log, band, headType, keypadType, target, seed, cardDelay, pushDelay, resultRate, lineRate,
-        eraseTime, recordTime, rebootTime, flashBuffer, noStdin});
+        eraseTime, recordTime, rebootTime, flashBuffer, uartBytes, noStdin});
     parser.process(app);
 
     DevicePaths::setRoot(parser.value(root).isEmpty() ? QString() : QFileInfo(parser.value(root)).absoluteFilePath());
@@ -87,6 +90,7 @@ bool parseOptions(const QCoreApplication& app, Options* options, QString* error)
     options->config.recordProgramUs = parser.value(recordTime).toInt();
     options->config.rebootMs = parser.value(rebootTime).toInt();
     options->config.flashBufferRecords = parser.value(flashBuffer).toInt();
+    options->config.uartBufferBytes = parser.value(uartBytes).toInt();
     options->lineRate = parser.value(lineRate) != QLatin1String("off");
     options->readStandardInput = !parser.isSet(noStdin);
     const int targetIndex = SimScenario::targetFromName(parser.value(target));
@@ -153,6 +157,7 @@ int main(int argc, char* argv[])
     if (!line.open(DevicePaths::serialDevice(), &error))
         return fail(error);
     line.setPaced(options.lineRate);
+    line.setReceiveBufferBytes(options.config.uartBufferBytes);
     QObject::connect(&line, &SimPseudoTerminal::received, &instrument, &SimInstrument::receive);
     QObject::connect(&instrument, &SimInstrument::transmitted, &line, &SimPseudoTerminal::write);
     QObject::connect(&line, &SimPseudoTerminal::overflowed, &log,

@@ -76,6 +76,14 @@ int commandCode(const QString& text)
     return ok && code >= 0 && code <= 255 ? code : -1;
 }
 
+// A rate of a fault on the line, from 0 (none) to 1; -1 if not one.
+double faultRate(const QStringList& args)
+{
+    bool ok = false;
+    const double rate = args.value(0).toDouble(&ok);
+    return ok && args.size() == 1 && rate >= 0 && rate <= 1 ? rate : -1;
+}
+
 QString error(const QString& text)
 {
     return QStringLiteral("error: ") + text;
@@ -140,6 +148,12 @@ const SimControl::Command SimControl::kCommands[] = {
     {"noise", "<percent>",
         "that share of the line's bytes, both ways, with one bit flipped, never two in one frame (0: clean)",
         &SimControl::noise},
+    {"ber", "<rate>",
+        "a line with bit errors: each bit, both ways, flipped on its own with that chance, e.g. 1e-5 (two in a frame "
+        "may cancel in its checksum; 0: none)",
+        &SimControl::bitErrors},
+    {"lose", "<rate>", "a line that loses bytes: each byte, both ways, lost on its own with that chance (0: none)",
+        &SimControl::lostBytes},
     {"delay", "<node> <ms>", "a slow node: everything it sends leaves that much later (0: at once)", &SimControl::delay},
     {"drop", "<node> <command> [n]",
         "answers lost on the line: the node's next n frames (default 1) with that command code never arrive",
@@ -385,6 +399,24 @@ int SimControl::playedNode(const QString& name) const
     return m_instrument->nodeIds().contains(static_cast<quint8>(id)) ? id : -1;
 }
 
+QString SimControl::bitErrors(const QStringList& args)
+{
+    const double rate = faultRate(args);
+    if (rate < 0)
+        return error(QStringLiteral("ber <bit error rate, 0 to 1>"));
+    m_instrument->lineFaults().setBitErrorRate(rate);
+    return QStringLiteral("ok: bit error rate %1").arg(rate);
+}
+
+QString SimControl::lostBytes(const QStringList& args)
+{
+    const double rate = faultRate(args);
+    if (rate < 0)
+        return error(QStringLiteral("lose <share of the bytes, 0 to 1>"));
+    m_instrument->lineFaults().setByteLossRate(rate);
+    return QStringLiteral("ok: byte loss rate %1").arg(rate);
+}
+
 QString SimControl::delay(const QStringList& args)
 {
     const int id = playedNode(args.value(0));
@@ -506,7 +538,13 @@ QString SimControl::status(const QStringList&)
         .arg(m_instrument->noise())
         .arg(m_instrument->bytesDamaged())
         .arg(m_instrument->bytesThroughNoise())
-        + QStringLiteral(" foreign %1 (%2 frames)")
+        + QStringLiteral(" ber %1 (%2 bits flipped, %3 frames damaged past their checksum) lose %4 (%5 bytes)"
+                         " foreign %6 (%7 frames)")
+              .arg(m_instrument->lineFaults().bitErrorRate())
+              .arg(m_instrument->lineFaults().bitsFlipped())
+              .arg(m_instrument->framesDamagedUnseen())
+              .arg(m_instrument->lineFaults().byteLossRate())
+              .arg(m_instrument->lineFaults().bytesLost())
               .arg(m_instrument->foreignTraffic().share())
               .arg(m_instrument->foreignTraffic().framesSent())
         + lineStatus();
@@ -517,11 +555,13 @@ QString SimControl::lineStatus() const
 {
     if (!m_line)
         return QString();
-    return QStringLiteral(" line %1 baud %2 to-program %3 B/s from-program %4 B/s")
+    return QStringLiteral(" line %1 baud %2 to-program %3 B/s from-program %4 B/s overrun %5 B lost-while-closed %6 B")
         .arg(m_line->baudRate())
         .arg(m_line->isPaced() ? QStringLiteral("paced") : QStringLiteral("unpaced"))
         .arg(m_line->bytesPerSecondToProgram())
-        .arg(m_line->bytesPerSecondFromProgram());
+        .arg(m_line->bytesPerSecondFromProgram())
+        .arg(m_line->bytesOverrun())
+        .arg(m_line->bytesLostWhileClosed());
 }
 
 QString SimControl::helpCommand(const QStringList&)

@@ -50,6 +50,8 @@ private:
     QString unsilence(const QStringList& args);
     QString corrupt(const QStringList& args);
     QString noise(const QStringList& args);
+    QString bitErrors(const QStringList& args);
+    QString lostBytes(const QStringList& args);
     QString delay(const QStringList& args);
     QString drop(const QStringList& args);
     QString twice(const QStringList& args);

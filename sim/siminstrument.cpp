@@ -54,6 +54,7 @@ SimInstrument::SimInstrument(const SimConfig& config, QObject* parent)
     , m_foreign(config.seed, this)
     , m_rebootMs(config.rebootMs)
     , m_noiseRandom(config.seed)
+    , m_lineFaults(config.seed)
 {
     for (SimNode* node : QList<SimNode*> {m_master, m_radio, m_batteryBoard, m_head, m_keypad})
         attach(node);
@@ -122,9 +123,11 @@ void SimInstrument::setNoise(double percent)
 // the share, so that the share of damaged bytes is the one asked for (for
 // chunks up to 100 / percent bytes). Never a second byte of the same chunk:
 // two flips can cancel in the bus's additive checksum, and the line is meant
-// to test what the receivers make of frames they can tell are broken.
+// to test what the receivers make of frames they can tell are broken. The
+// line's own faults, which know no such rule, come first.
 QByteArray SimInstrument::throughNoise(QByteArray bytes)
 {
+    bytes = m_lineFaults.apply(bytes);
     if (m_noisePercent <= 0 || bytes.isEmpty())
         return bytes;
     m_bytesThroughNoise += bytes.size();
@@ -192,6 +195,9 @@ void SimInstrument::putOnLine(const QByteArray& frame, int copies)
 {
     for (int i = 0; i < copies; ++i) {
         emit frameSent(frame);
-        emit transmitted(throughNoise(frame));
+        const QByteArray onLine = throughNoise(frame);
+        if (onLine != frame && SimFrameCodec({NodeTouchScreen}).feed(onLine) == QList<QByteArray> {onLine})
+            ++m_framesDamagedUnseen;
+        emit transmitted(onLine);
     }
 }

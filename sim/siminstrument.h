@@ -3,6 +3,7 @@
 #include "simanswershaper.h"
 #include "simforeigntraffic.h"
 #include "simframecodec.h"
+#include "simlinefaults.h"
 
 #include <QMap>
 #include <QObject>
@@ -62,6 +63,12 @@ public:
     double noise() const { return m_noisePercent; }
     qint64 bytesDamaged() const { return m_bytesDamaged; }
     qint64 bytesThroughNoise() const { return m_bytesThroughNoise; }
+    // Bit errors at a rate and lost bytes, both ways, after the noise above.
+    SimLineFaults& lineFaults() { return m_lineFaults; }
+    const SimLineFaults& lineFaults() const { return m_lineFaults; }
+    // Frames to the touch screen the line damaged so that they still carry a
+    // good checksum: what no receiver can catch.
+    qint64 framesDamagedUnseen() const { return m_framesDamagedUnseen; }
 
 public slots:
     // Bytes that arrived on the line from the touch screen.
@@ -99,4 +106,6 @@ private:
     std::mt19937 m_noiseRandom;
     qint64 m_bytesDamaged = 0;
     qint64 m_bytesThroughNoise = 0;
+    SimLineFaults m_lineFaults;
+    qint64 m_framesDamagedUnseen = 0;
 };

@@ -40,6 +40,7 @@ private slots:
     void commandsReachTheNodes();
     void answersAreLostOrDoubled_data();
     void answersAreLostOrDoubled();
+    void bitErrorsLetSomeDamagedFramesPass();
     void delayedNodeAnswersLate();
     void rebootedNodeIsSilent();
     void foreignFramesPassTheTouchScreenBy();
@@ -288,6 +289,31 @@ void TestSimControl::answersAreLostOrDoubled()
     }
 }
 
+// At a high bit error rate two errors now and then cancel in a frame's
+// additive checksum: the simulator counts what no receiver can catch, and
+// what the program's link takes beyond what the master sent is no more.
+void TestSimControl::bitErrorsLetSomeDamagedFramesPass()
+{
+    QVERIFY(m_control->execute(QStringLiteral("ber 3e-3")).startsWith(QLatin1String("ok")));
+    QSignalSpy delivered(m_bus, &VantorBus::newMsg);
+    for (int i = 0; i < 3000; ++i)
+        m_sim->request(NodeMaster, MsgGetSystemData);
+    QVERIFY(m_control->execute(QStringLiteral("ber 0")).startsWith(QLatin1String("ok")));
+
+    const QByteArray block = m_sim->instrument().master()->systemData();
+    int wrong = 0;
+    for (const QList<QVariant>& signal : delivered) {
+        const VantorBusMsg msg = signal.first().value<VantorBusMsg>();
+        wrong += msg.GetMsgType() != MsgGetSystemDataResp || msg.GetPayload() != block;
+    }
+    const qint64 unseen = m_sim->instrument().framesDamagedUnseen();
+    QVERIFY(unseen > 0);
+    QVERIFY2(wrong <= unseen, qPrintable(QString("%1 wrong frames taken, %2 counted").arg(wrong).arg(unseen)));
+    QVERIFY(delivered.count() > 10 * wrong);
+    QVERIFY(m_control->execute(QStringLiteral("status"))
+                .contains(QStringLiteral("frames damaged past their checksum").prepend(QString::number(unseen) + ' ')));
+}
+
 void TestSimControl::delayedNodeAnswersLate()
 {
     constexpr int kDelayMs = 60;
@@ -396,7 +422,8 @@ void TestSimControl::helpNamesEveryCommandOnALineOfItsOwn()
             break;
         named.append(line.simplified().section(QLatin1Char(' '), 0, 0));
     }
-    for (const char* name : {"delay", "drop", "twice", "reboot", "foreign", "badsum", "noise", "silence", "quit"})
+    for (const char* name :
+        {"delay", "drop", "twice", "reboot", "foreign", "badsum", "ber", "lose", "noise", "silence", "quit"})
         QVERIFY2(named.contains(QLatin1String(name)), name);
     QCOMPARE(named.removeDuplicates(), 0);
     for (const QString& name : named)
@@ -413,7 +440,8 @@ void TestSimControl::rejectsMalformedCommands_data()
             "corrupt nicely", "card shuffle", "oscillator fast", "noise", "noise loud", "noise -1", "noise 101",
             "delay master", "delay master -5", "delay tree 5", "delay 73 5", "drop master", "drop master 300",
             "drop master 121 x", "drop master 121 -1", "twice radio", "twice radio 1 2", "reboot", "reboot 73",
-            "foreign", "foreign 1.5", "foreign x", "badsum master", "badsum"})
+            "foreign", "foreign 1.5", "foreign x", "badsum master", "badsum", "ber", "ber 2", "ber x", "lose -0.1",
+            "lose 0.1 0.2"})
         QTest::newRow(line) << QString::fromLatin1(line);
 }
 

@@ -1,5 +1,6 @@
 #include "simbuslog.h"
 #include "simframecodec.h"
+#include "simlinefaults.h"
 #include "vantorbusmsg.h"
 #include "vantorbusmsgreceiver.h"
 #include "vantorbusmsgtype.h"
@@ -31,6 +32,8 @@ private slots:
     void encodedFrameCarriesTheNodeAsSource();
     void logNamesTheCatalogueClass_data();
     void logNamesTheCatalogueClass();
+    void lineFaultsFallIndependentlyOfTheChunks_data();
+    void lineFaultsFallIndependentlyOfTheChunks();
 };
 
 void TestSimFrames::readerTakesFramesForEveryPlayedNode_data()
@@ -150,6 +153,50 @@ void TestSimFrames::logNamesTheCatalogueClass()
     QVERIFY2(
         line.contains(className) && line.contains(QLatin1String("sub   5")) && line.endsWith(QLatin1String("ab 01")),
         qPrintable(line));
+}
+
+void TestSimFrames::lineFaultsFallIndependentlyOfTheChunks_data()
+{
+    QTest::addColumn<double>("bitErrorRate");
+    QTest::addColumn<double>("byteLossRate");
+    QTest::newRow("bit errors") << 1e-3 << 0.0;
+    QTest::newRow("lost bytes") << 0.0 << 1e-2;
+    QTest::newRow("both") << 1e-3 << 1e-2;
+}
+
+// Each bit and each byte on its own: the faults do not depend on how the
+// stream is cut into chunks, and come at the rate asked for.
+void TestSimFrames::lineFaultsFallIndependentlyOfTheChunks()
+{
+    QFETCH(double, bitErrorRate);
+    QFETCH(double, byteLossRate);
+    constexpr int kBytes = 200000;
+    const QByteArray stream(kBytes, '\x55');
+    SimLineFaults whole(7);
+    SimLineFaults chunked(7);
+    for (SimLineFaults* faults : {&whole, &chunked}) {
+        faults->setBitErrorRate(bitErrorRate);
+        faults->setByteLossRate(byteLossRate);
+    }
+    const QByteArray once = whole.apply(stream);
+    QByteArray inChunks;
+    for (int at = 0, size = 1; at < kBytes; at += size, size = size % 300 + 1)
+        inChunks += chunked.apply(stream.mid(at, size));
+    QCOMPARE(inChunks, once);
+
+    const qint64 bitsFlipped = whole.bitsFlipped();
+    const qint64 bytesLost = whole.bytesLost();
+    QCOMPARE(once.size(), kBytes - bytesLost);
+    // Within five standard deviations of what the rates give.
+    const double flips = bitErrorRate * kBytes * 8;
+    const double losses = byteLossRate * kBytes;
+    QVERIFY2(qAbs(bitsFlipped - flips) <= 5 * std::sqrt(flips), qPrintable(QString::number(bitsFlipped)));
+    QVERIFY2(qAbs(bytesLost - losses) <= 5 * std::sqrt(losses), qPrintable(QString::number(bytesLost)));
+    int damaged = 0;
+    for (char byte : once)
+        damaged += byte != '\x55';
+    QVERIFY(damaged <= bitsFlipped);
+    QCOMPARE(damaged > 0, bitErrorRate > 0);
 }
 
 QTEST_GUILESS_MAIN(TestSimFrames)

@@ -46,6 +46,7 @@ class TestFaultInjection : public QObject
     Q_OBJECT
 private slots:
     void lineNoiseNeverStoresAValueTheMasterDidNotSend();
+    void foreignFramesLeaveResultsAndSettingsFlowing();
     void silentMasterLeavesTheScreensOnTheStoredSettings();
     void damagedSettingsFileIsReadAndWrittenAnew();
     void cardPulledBeforeAScreenshotIsSavedIsReported();
@@ -162,6 +163,31 @@ void TestFaultInjection::lineNoiseNeverStoresAValueTheMasterDidNotSend()
         InstrumentRun::waitFor([&] { return storeDiffers(run, storeValuesOf(masterBlock(run))).isEmpty(); }, 10000),
         qPrintable(storeDiffers(run, storeValuesOf(masterBlock(run)))));
     QVERIFY(stored(run, "volume").toInt() > 10);
+    QVERIFY(run.programRunning());
+}
+
+// Frames between the other nodes take a fifth of the line: the program
+// lets them pass and keeps taking its own, results and settings alike.
+void TestFaultInjection::foreignFramesLeaveResultsAndSettingsFlowing()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator({QStringLiteral("--target"), QStringLiteral("semiconductor")}));
+    QVERIFY(run.startProgram({QStringLiteral("click:btnBarGraph")}));
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 10; }, 15000));
+    QVERIFY(shown(run, "done click:btnBarGraph", 5000));
+    QVERIFY(run.command("foreign 0.2").startsWith("ok"));
+    const int foreignFrom = run.programOutput().size();
+    // Long enough for a second without results to show.
+    QTest::qWait(3000);
+
+    for (int volume = 11; volume <= 15; ++volume) {
+        QVERIFY(run.command("key volup").startsWith("ok"));
+        QVERIFY2(InstrumentRun::waitFor([&] { return stored(run, "volume") == volume; }, 5000),
+            qPrintable(QStringLiteral("volume %1 never stored").arg(volume)));
+    }
+    QVERIFY(!run.programOutput().mid(foreignFrom).contains(QLatin1String("e2e: readings stale")));
+    const QRegularExpressionMatch frames = QRegularExpression("foreign 0.2 \\((\\d+) frames").match(run.command("status"));
+    QVERIFY2(frames.hasMatch() && frames.captured(1).toInt() > 100, qPrintable(run.command("status")));
     QVERIFY(run.programRunning());
 }
 

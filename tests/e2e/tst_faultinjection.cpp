@@ -46,6 +46,7 @@ class TestFaultInjection : public QObject
     Q_OBJECT
 private slots:
     void lineNoiseNeverStoresAValueTheMasterDidNotSend();
+    void bitErrorsSettleOnceTheLineIsClean();
     void foreignFramesLeaveResultsAndSettingsFlowing();
     void silentMasterLeavesTheScreensOnTheStoredSettings();
     void damagedSettingsFileIsReadAndWrittenAnew();
@@ -163,6 +164,48 @@ void TestFaultInjection::lineNoiseNeverStoresAValueTheMasterDidNotSend()
         InstrumentRun::waitFor([&] { return storeDiffers(run, storeValuesOf(masterBlock(run))).isEmpty(); }, 10000),
         qPrintable(storeDiffers(run, storeValuesOf(masterBlock(run)))));
     QVERIFY(stored(run, "volume").toInt() > 10);
+    QVERIFY(run.programRunning());
+}
+
+// Bit errors as a line has them, at 50 results a second the errors of a
+// quarter of an hour at 1e-5 in 10 s: two
+// in one frame may cancel in its checksum, so what the store holds meanwhile
+// is not checked. The program neither crashes nor stops asking, and on a
+// clean line one report brings the store level with the master. The frames
+// no checksum could catch are counted and reported.
+void TestFaultInjection::bitErrorsSettleOnceTheLineIsClean()
+{
+    constexpr int kErrorsMs = 10000;
+    InstrumentRun run;
+    QVERIFY(run.startSimulator({QStringLiteral("--result-rate"), QStringLiteral("50")}));
+    QVERIFY(run.startProgram());
+    QVERIFY(
+        InstrumentRun::waitFor([&] { return storeDiffers(run, storeValuesOf(masterBlock(run))).isEmpty(); }, 15000));
+    QVERIFY(run.command("ber 1e-3").startsWith("ok"));
+    QElapsedTimer clock;
+    clock.start();
+    for (int keysPressed = 0; clock.elapsed() < kErrorsMs; QTest::qWait(200)) {
+        if (clock.elapsed() > keysPressed * 1000) {
+            QVERIFY(run.command(keysPressed % 2 ? "key volup" : "key up").startsWith("ok"));
+            ++keysPressed;
+        }
+        QVERIFY(run.programRunning());
+    }
+    const QString status = run.command("status");
+    const QRegularExpressionMatch errors
+        = QRegularExpression("ber 0.001 \\((\\d+) bits flipped, (\\d+) frames damaged past their checksum").match(status);
+    QVERIFY2(errors.hasMatch() && errors.captured(1).toInt() > 0, qPrintable(status));
+    qInfo("%s bits flipped, %s frames to the program damaged past their checksum", qPrintable(errors.captured(1)),
+        qPrintable(errors.captured(2)));
+    QVERIFY(run.command("ber 0").startsWith("ok"));
+
+    // Still asking: the battery poll goes on.
+    const int polls = requestsFor(run, 17);
+    QVERIFY(InstrumentRun::waitFor([&] { return requestsFor(run, 17) > polls; }, 5000));
+    QVERIFY(run.command("key volup").startsWith("ok"));
+    QVERIFY2(
+        InstrumentRun::waitFor([&] { return storeDiffers(run, storeValuesOf(masterBlock(run))).isEmpty(); }, 10000),
+        qPrintable(storeDiffers(run, storeValuesOf(masterBlock(run)))));
     QVERIFY(run.programRunning());
 }
 

@@ -48,6 +48,7 @@ private slots:
     void lineNoiseNeverStoresAValueTheMasterDidNotSend();
     void bitErrorsSettleOnceTheLineIsClean();
     void foreignFramesLeaveResultsAndSettingsFlowing();
+    void stalledProgramLosesBytesMidFrameAndRecovers();
     void silentMasterLeavesTheScreensOnTheStoredSettings();
     void damagedSettingsFileIsReadAndWrittenAnew();
     void cardPulledBeforeAScreenshotIsSavedIsReported();
@@ -231,6 +232,42 @@ void TestFaultInjection::foreignFramesLeaveResultsAndSettingsFlowing()
     QVERIFY(!run.programOutput().mid(foreignFrom).contains(QLatin1String("e2e: readings stale")));
     const QRegularExpressionMatch frames = QRegularExpression("foreign 0.2 \\((\\d+) frames").match(run.command("status"));
     QVERIFY2(frames.hasMatch() && frames.captured(1).toInt() > 100, qPrintable(run.command("status")));
+    QVERIFY(run.programRunning());
+}
+
+// A program that does not read for a second at 50 results a second: its
+// UART's buffer (1 KiB here) fills and loses the bytes past it wherever a
+// frame is cut, instead of queueing whole frames. The receiver finds the
+// next frame, the readings come back and a change of the master still
+// reaches the store.
+void TestFaultInjection::stalledProgramLosesBytesMidFrameAndRecovers()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator({QStringLiteral("--target"), QStringLiteral("semiconductor"),
+        QStringLiteral("--result-rate"), QStringLiteral("50"), QStringLiteral("--uart-bytes"), QStringLiteral("1024")}));
+    QVERIFY(run.startProgram({QStringLiteral("click:btnBarGraph"), QStringLiteral("await:/sim/stall-now"),
+        QStringLiteral("stall:1000")}));
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 10; }, 15000));
+    QVERIFY(shown(run, "e2e: done click:btnBarGraph", 5000));
+    QVERIFY(run.writeFile("/sim/stall-now", QByteArray()));
+    QVERIFY(shown(run, "e2e: done stall:1000", 5000));
+    const int stalledAt = run.programOutput().size();
+
+    const QRegularExpressionMatch overrun = QRegularExpression("overrun (\\d+) B").match(run.command("status"));
+    QVERIFY(overrun.hasMatch());
+    // A second of results is some 3 KiB: most of it did not fit.
+    QVERIFY2(overrun.captured(1).toInt() > 1024, qPrintable(overrun.captured(0)));
+    QVERIFY(run.command("key volup").startsWith("ok"));
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 11; }, 5000));
+    // Live again, whatever the stall made the screen show meanwhile.
+    QVERIFY(InstrumentRun::waitFor(
+        [&] {
+            const QString after = run.programOutput().mid(stalledAt);
+            return !after.contains(QLatin1String("e2e: readings stale"))
+                || after.lastIndexOf(QLatin1String("e2e: readings live"))
+                > after.lastIndexOf(QLatin1String("e2e: readings stale"));
+        },
+        3000));
     QVERIFY(run.programRunning());
 }
 

@@ -22,6 +22,8 @@ class TestEndToEnd : public QObject
 private slots:
     void firstFramesFollowTheStartupOrder();
     void silentMasterIsAskedAgainEveryOneAndAHalfSeconds();
+    void lostAnswerOfARetryingChainIsAskedForAgain_data();
+    void lostAnswerOfARetryingChainIsAskedForAgain();
     void storeFollowsTheMastersSystemDataAndItsChanges();
     void factoryResetFetchesTheMastersDefaults();
     void silentRadioShowsStaleReadingsUntilItSpeaksAgain();
@@ -88,6 +90,42 @@ void TestEndToEnd::silentMasterIsAskedAgainEveryOneAndAHalfSeconds()
     // Once the master answers, the store is filled and the asking stops.
     QVERIFY(run.command("unsilence master").startsWith("ok"));
     QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume").isValid(); }, 10000));
+}
+
+void TestEndToEnd::lostAnswerOfARetryingChainIsAskedForAgain_data()
+{
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<int>("request");
+    // What shows that the answer to the second request arrived.
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("settings") << QStringList {"drop master 121"} << 120 << "store";
+    // A clock an hour off the program's: the program sets its own by it.
+    QTest::newRow("clock") << QStringList {"clock +3600", "drop battery 23"} << 23 << "date";
+}
+
+// The first answer is lost on the line: the request goes again on its
+// retry timer, and the second answer is taken.
+void TestEndToEnd::lostAnswerOfARetryingChainIsAskedForAgain()
+{
+    QFETCH(QStringList, commands);
+    QFETCH(int, request);
+    QFETCH(QString, taken);
+    InstrumentRun run;
+    QVERIFY(run.startSimulator());
+    for (const QString& command : commands)
+        QVERIFY(run.command(command).startsWith("ok"));
+    QVERIFY(run.startProgram());
+    QVERIFY(InstrumentRun::waitFor(
+        [&] {
+            return taken == "store" ? stored(run, "volume").isValid()
+                                    : !run.readFile("/sim/date-requests.txt").isEmpty();
+        },
+        15000));
+    const QList<double> times = timesOf(run, request);
+    QVERIFY2(times.size() >= 2, qPrintable(QString::number(times.size())));
+    QVERIFY2(times[1] - times[0] > 1.2, qPrintable(QString::number(times[1] - times[0])));
+    QVERIFY(run.busLog().filter(QStringLiteral("dropped: ")).size() == 1);
+    QVERIFY(run.programRunning());
 }
 
 void TestEndToEnd::storeFollowsTheMastersSystemDataAndItsChanges()

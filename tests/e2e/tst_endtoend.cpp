@@ -24,6 +24,7 @@ private slots:
     void silentMasterIsAskedAgainEveryOneAndAHalfSeconds();
     void lostAnswerOfARetryingChainIsAskedForAgain_data();
     void lostAnswerOfARetryingChainIsAskedForAgain();
+    void lostBatteryRegisterAnswerEndsTheChainUntilTheInformationScreen();
     void storeFollowsTheMastersSystemDataAndItsChanges();
     void factoryResetFetchesTheMastersDefaults();
     void silentRadioShowsStaleReadingsUntilItSpeaksAgain();
@@ -125,6 +126,34 @@ void TestEndToEnd::lostAnswerOfARetryingChainIsAskedForAgain()
     QVERIFY2(times.size() >= 2, qPrintable(QString::number(times.size())));
     QVERIFY2(times[1] - times[0] > 1.2, qPrintable(QString::number(times[1] - times[0])));
     QVERIFY(run.busLog().filter(QStringLiteral("dropped: ")).size() == 1);
+    QVERIFY(run.programRunning());
+}
+
+// The battery's register chain has no retry: a lost answer ends it where it
+// was (the information screen keeps its placeholders) while polling goes on,
+// and showing the information screen starts the chain again, which then
+// reads every register. The chain starts twice at start-up (on the first
+// battery status, for the information screen, and on its own timer): both
+// first answers are lost.
+void TestEndToEnd::lostBatteryRegisterAnswerEndsTheChainUntilTheInformationScreen()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator());
+    QVERIFY(run.command("drop battery 19 2").startsWith("ok"));
+    QVERIFY(run.startProgram({"await:/sim/open-info", "click:btnSetup", "press:infoButton"}));
+    const QRegularExpression registerRequest(QStringLiteral("-> 70 .* cmd +19 sub +(\\d+) "));
+    const auto registersAsked = [&] { return run.framesFromProgram().filter(registerRequest).size(); };
+    QVERIFY(InstrumentRun::waitFor([&] { return run.busLog().filter(QStringLiteral("dropped: ")).size() == 2; }, 15000));
+    const int asked = registersAsked();
+    const int polls = timesOf(run, 17).size();
+    QVERIFY(InstrumentRun::waitFor([&] { return timesOf(run, 17).size() > polls; }, 5000));
+    QVERIFY2(registersAsked() == asked,
+        qPrintable(run.busLog().filter(QRegularExpression("cmd +(17|19) |dropped")).join('\n')));
+
+    QVERIFY(run.writeFile("/sim/open-info", QByteArray()));
+    QVERIFY2(InstrumentRun::waitFor([&] { return registersAsked() == asked + 6; }, 10000),
+        qPrintable(QStringLiteral("%1 registers asked for").arg(registersAsked() - asked)));
+    QVERIFY(run.framesFromProgram().filter(registerRequest).last().contains(QRegularExpression("sub +34 ")));
     QVERIFY(run.programRunning());
 }
 

@@ -58,20 +58,23 @@ void SimFlashNode::write(const QByteArray& payload)
     if (m_phase != Taking || m_recordsReceived >= m_recordsExpected)
         return;
     ++m_recordsReceived;
-    // However the bytes reached us, no record comes sooner than the line
+    const qint64 nowUs = m_clock.nsecsElapsed() / 1000;
+    // Whether the buffer holds the record is judged as the line delivers:
+    // however the bytes reached us, no record comes sooner than the line
     // carries it after the one before.
-    m_arrivedAtUs = qMax(m_clock.nsecsElapsed() / 1000, m_arrivedAtUs + kRecordLineUs);
+    m_arrivedAtUs = qMax(nowUs, m_arrivedAtUs + kRecordLineUs);
     if (recordsWaitingAt(m_arrivedAtUs) >= m_bufferRecords) {
         ++m_recordsLost;
     } else {
         for (char byte : payload)
             m_sum += static_cast<quint8>(byte);
         m_programmedAtUs = qMax(m_programmedAtUs, m_arrivedAtUs) + m_recordProgramUs;
+        m_doneAtUs = qMax(m_doneAtUs, nowUs) + m_recordProgramUs;
     }
     if (m_recordsReceived < m_recordsExpected)
         return;
     m_phase = Programming;
-    const qint64 leftUs = qMax(m_programmedAtUs, m_arrivedAtUs) - m_clock.nsecsElapsed() / 1000;
+    const qint64 leftUs = m_doneAtUs - nowUs;
     m_flashTimer.start(static_cast<int>(qMax<qint64>((leftUs + 999) / 1000, 0)));
 }
 
@@ -107,4 +110,5 @@ void SimFlashNode::clear()
     m_recordsReceived = 0;
     m_programmedAtUs = 0;
     m_arrivedAtUs = 0;
+    m_doneAtUs = 0;
 }

@@ -55,10 +55,13 @@ private:
     int m_blocksErased = 0;
     int m_recordsExpected = 0;
     int m_recordsReceived = 0;
-    // When the records taken so far are programmed, on m_clock.
-    qint64 m_programmedAtUs = 0;
-    // When the last record came, on m_clock, as the line delivered it.
+    // When the last record came and when those taken are programmed, on
+    // m_clock, as the line delivered them: what decides the buffer's room.
     qint64 m_arrivedAtUs = 0;
+    qint64 m_programmedAtUs = 0;
+    // When the records taken are programmed as they really came: when the
+    // write answer leaves.
+    qint64 m_doneAtUs = 0;
     bool m_reportingBadSum = false;
     int m_sectionsWritten = 0;
     int m_recordsLost = 0;

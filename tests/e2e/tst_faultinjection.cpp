@@ -54,6 +54,8 @@ private slots:
     void cardPulledBeforeAScreenshotIsSavedIsReported();
     void cardPulledWhileAProfileIsChosenSavesWhatIsChecked();
     void cardPulledDuringAnUpdateEndsInAnErrorPage();
+    void wrongWriteSumEndsTheUpdateWithItsError_data();
+    void wrongWriteSumEndsTheUpdateWithItsError();
 
 private:
     static SystemDataBlock masterBlock(InstrumentRun& run)
@@ -401,6 +403,35 @@ void TestFaultInjection::cardPulledDuringAnUpdateEndsInAnErrorPage()
                  30000),
         qPrintable(run.programOutput()));
     QCOMPARE(versionsSeen, QSet<QByteArray> {kInstalledVersion});
+    QVERIFY(!run.programOutput().contains("Software Update is complete"));
+    QCOMPARE(run.readFile(kVersionFile), QByteArray(kInstalledVersion));
+    QVERIFY(run.programRunning());
+}
+
+void TestFaultInjection::wrongWriteSumEndsTheUpdateWithItsError_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::newRow("head") << "head";
+    QTest::newRow("keypad") << "keypad";
+}
+
+// A node whose flash programmed wrongly reports a wrong sum for its
+// section: the update ends with the write-check error, and the unit is not
+// declared updated.
+void TestFaultInjection::wrongWriteSumEndsTheUpdateWithItsError()
+{
+    QFETCH(QString, node);
+    InstrumentRun run;
+    QVERIFY(run.startSimulator());
+    // Consent, then the versions.
+    QVERIFY(run.startProgram({"click:okButton", "click:okButton"}));
+    QVERIFY(InstrumentRun::waitFor([&] { return requestsFor(run, 120) >= 1; }, 15000));
+    QVERIFY(run.command("badsum " + node).startsWith("ok"));
+    QVERIFY(run.command("card update").startsWith("ok"));
+
+    QVERIFY2(InstrumentRun::waitFor(
+                 [&] { return run.programOutput().contains("e2e: update page Error: Bad checksum"); }, 60000),
+        qPrintable(run.programOutput()));
     QVERIFY(!run.programOutput().contains("Software Update is complete"));
     QCOMPARE(run.readFile(kVersionFile), QByteArray(kInstalledVersion));
     QVERIFY(run.programRunning());

@@ -410,23 +410,27 @@ void TestFaultInjection::cardPulledDuringAnUpdateEndsInAnErrorPage()
 
 void TestFaultInjection::wrongWriteSumEndsTheUpdateWithItsError_data()
 {
-    QTest::addColumn<QString>("node");
-    QTest::newRow("head") << "head";
-    QTest::newRow("keypad") << "keypad";
+    QTest::addColumn<QStringList>("simulatorArguments");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("head programmed wrongly") << QStringList() << "badsum head";
+    QTest::newRow("keypad programmed wrongly") << QStringList() << "badsum keypad";
+    // Slower than the line: records come while the buffer is full and are lost.
+    QTest::newRow("flash slower than the line") << QStringList {"--record-us", "5000"} << QString();
 }
 
-// A node whose flash programmed wrongly reports a wrong sum for its
-// section: the update ends with the write-check error, and the unit is not
-// declared updated.
+// A node whose flash programmed wrongly, or lost records, reports a wrong
+// sum for its section: the update ends with the write-check error, and the
+// unit is not declared updated.
 void TestFaultInjection::wrongWriteSumEndsTheUpdateWithItsError()
 {
-    QFETCH(QString, node);
+    QFETCH(QStringList, simulatorArguments);
+    QFETCH(QString, command);
     InstrumentRun run;
-    QVERIFY(run.startSimulator());
+    QVERIFY(run.startSimulator(simulatorArguments));
     // Consent, then the versions.
     QVERIFY(run.startProgram({"click:okButton", "click:okButton"}));
     QVERIFY(InstrumentRun::waitFor([&] { return requestsFor(run, 120) >= 1; }, 15000));
-    QVERIFY(run.command("badsum " + node).startsWith("ok"));
+    QVERIFY(command.isEmpty() || run.command(command).startsWith("ok"));
     QVERIFY(run.command("card update").startsWith("ok"));
 
     QVERIFY2(InstrumentRun::waitFor(

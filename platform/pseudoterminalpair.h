@@ -16,6 +16,9 @@ public:
 
     bool isValid() const { return m_master >= 0; }
     int masterFd() const { return m_master; }
+    // The slave end the pair holds open: the bytes waiting on the slave side
+    // for whoever reads it can be counted on it.
+    int slaveFd() const { return m_slave; }
     QString slavePath() const { return m_slavePath; }
     QString errorString() const { return m_error; }
 

@@ -66,9 +66,15 @@ bool parseOptions(const QCoreApplication& app, Options* options, QString* error)
         QStringLiteral("Time they take to program one 256-byte record."), QStringLiteral("us"), QStringLiteral("250"));
     const QCommandLineOption rebootTime(QStringLiteral("reboot-ms"),
         QStringLiteral("Time a node is gone after a reset request."), QStringLiteral("ms"), QStringLiteral("2000"));
+    const QCommandLineOption flashBuffer(QStringLiteral("flash-buffer"),
+        QStringLiteral("Records the head and keypad controller hold while they program; more are lost."),
+        QStringLiteral("records"), QStringLiteral("4"));
+    const QCommandLineOption uartBytes(QStringLiteral("uart-bytes"),
+        QStringLiteral("The program's receive buffer on a paced line; bytes past it are lost (0: no limit)."),
+        QStringLiteral("bytes"), QStringLiteral("4096"));
     const QCommandLineOption noStdin(QStringLiteral("no-stdin"), QStringLiteral("Take commands on the socket only."));
     parser.addOptions({root, log, band, headType, keypadType, target, seed, cardDelay, pushDelay, resultRate, lineRate,
-        eraseTime, recordTime, rebootTime, noStdin});
+        eraseTime, recordTime, rebootTime, flashBuffer, uartBytes, noStdin});
     parser.process(app);
 
     DevicePaths::setRoot(parser.value(root).isEmpty() ? QString() : QFileInfo(parser.value(root)).absoluteFilePath());
@@ -83,6 +89,8 @@ bool parseOptions(const QCoreApplication& app, Options* options, QString* error)
     options->config.eraseMsPerBlock = parser.value(eraseTime).toInt();
     options->config.recordProgramUs = parser.value(recordTime).toInt();
     options->config.rebootMs = parser.value(rebootTime).toInt();
+    options->config.flashBufferRecords = parser.value(flashBuffer).toInt();
+    options->config.uartBufferBytes = parser.value(uartBytes).toInt();
     options->lineRate = parser.value(lineRate) != QLatin1String("off");
     options->readStandardInput = !parser.isSet(noStdin);
     const int targetIndex = SimScenario::targetFromName(parser.value(target));
@@ -149,6 +157,7 @@ int main(int argc, char* argv[])
     if (!line.open(DevicePaths::serialDevice(), &error))
         return fail(error);
     line.setPaced(options.lineRate);
+    line.setReceiveBufferBytes(options.config.uartBufferBytes);
     QObject::connect(&line, &SimPseudoTerminal::received, &instrument, &SimInstrument::receive);
     QObject::connect(&instrument, &SimInstrument::transmitted, &line, &SimPseudoTerminal::write);
     QObject::connect(&line, &SimPseudoTerminal::overflowed, &log,

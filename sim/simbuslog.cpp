@@ -8,11 +8,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 struct CatalogueEntry
 {
     int command;
+    const char* className;
+};
+
+struct AnswerEntry
+{
+    int command;
+    const char* from;
     const char* className;
 };
 
@@ -62,65 +70,67 @@ const CatalogueEntry kRequests[] = {
     {160, "GetZoneListMsg"},
 };
 
-// What the other processors send to the touch screen.
-const CatalogueEntry kAnswers[] = {
-    {1, "GetSelectIdMsg"},
-    {2, "GetAdminOptionsMsgResp"},
-    {3, "GetAdminOptionsMsgResp"},
-    {17, "GetPingMsg"},
-    {19, "GetSmbMsg"},
-    {20, "SetBBMFlashMsgResp"},
-    {21, "SetLEDFlashMsgResp"},
-    {22, "RtcSetDateTimeMsg"},
-    {23, "RtcGetDateTimeMsg"},
-    {32, "SetEepromMsgResp"},
-    {33, "GetOperatingModeMsgResp"},
-    {35, "GetOperatingModeMsgResp"},
-    {37, "GetPowerLevelMsgResp"},
-    {39, "GetPowerLevelMsgResp"},
-    {41, "GetTxPowerModeMsgResp"},
-    {43, "GetTxPowerModeMsgResp"},
-    {45, "GetFreqModeMsgResp"},
-    {47, "GetFreqModeMsgResp"},
-    {49, "GetFreqValueMsgResp"},
-    {51, "GetFreqValueMsgResp"},
-    {53, "GetFreqRangeMsgResp"},
-    {55, "GetFreqRangeMsgResp"},
-    {61, "GetVolumeMsgResp"},
-    {63, "GetVolumeMsgResp"},
-    {69, "GetAudioOutputMsgResp"},
-    {71, "GetAudioOutputMsgResp"},
-    {73, "GetDspGainLevelMsgResp"},
-    {75, "GetDspGainLevelMsgResp"},
-    {81, "GetTripLevelMsgResp"},
-    {83, "GetTripLevelMsgResp"},
-    {89, "GetHeadlightMsgResp"},
-    {91, "GetHeadlightMsgResp"},
-    {93, "GetStandbyTimeMsgResp"},
-    {95, "GetStandbyTimeMsgResp"},
-    {99, "GetAutoOffMsgResp"},
-    {101, "GetCountryMsgResp"},
-    {103, "GetCountryMsgResp"},
-    {109, "GetSysInformationMsgResp"},
-    {113, "FftCorrelatedDataRespMsg"},
-    {117, "LoadUserSettingsMsgResp"},
-    {121, "GetSystemDataMsgResp"},
-    {123, "GetSystemDataMsgResp"},
-    {125, "GetBrightnessMsgResp"},
-    {127, "GetBrightnessMsgResp"},
-    {129, "GetToneStyleMsgResp"},
-    {131, "GetToneStyleMsgResp"},
-    {141, "GetUflagsMsgResp"},
-    {143, "GetUflagsMsgResp"},
-    {145, "VantorGetAmbientResponseMsg"},
-    {149, "VantorGetResultResponseMsg"},
-    {153, "(transmit control)"},
-    {157, "GetZoneMsgResp"},
-    {161, "GetZoneListMsgResp"},
-    {87, "(acknowledgement)"},
-    {107, "(acknowledgement)"},
-    {119, "(acknowledgement)"},
-    {155, "(acknowledgement)"},
+// What the other processors send to the touch screen, and from whom: the
+// node ids are the letters of their codes ("H" the master, 72; "" anyone).
+const AnswerEntry kAnswers[] = {
+    {1, "H", "GetSelectIdMsg"},
+    {1, "KJG", "GetSelectIdMsg"},
+    {2, "H", "GetAdminOptionsMsgResp"},
+    {3, "H", "GetAdminOptionsMsgResp"},
+    {17, "F", "GetPingMsg"},
+    {19, "F", "GetSmbMsg"},
+    {20, "H", "SetBBMFlashMsgResp"},
+    {21, "H", "SetLEDFlashMsgResp"},
+    {22, "F", "RtcSetDateTimeMsg"},
+    {23, "F", "RtcGetDateTimeMsg"},
+    {32, "JG", "SetEepromMsgResp"},
+    {33, "H", "GetOperatingModeMsgResp"},
+    {35, "H", "GetOperatingModeMsgResp"},
+    {37, "H", "GetPowerLevelMsgResp"},
+    {39, "H", "GetPowerLevelMsgResp"},
+    {41, "H", "GetTxPowerModeMsgResp"},
+    {43, "H", "GetTxPowerModeMsgResp"},
+    {45, "H", "GetFreqModeMsgResp"},
+    {47, "H", "GetFreqModeMsgResp"},
+    {49, "H", "GetFreqValueMsgResp"},
+    {51, "H", "GetFreqValueMsgResp"},
+    {53, "H", "GetFreqRangeMsgResp"},
+    {55, "H", "GetFreqRangeMsgResp"},
+    {61, "H", "GetVolumeMsgResp"},
+    {63, "H", "GetVolumeMsgResp"},
+    {69, "H", "GetAudioOutputMsgResp"},
+    {71, "H", "GetAudioOutputMsgResp"},
+    {73, "H", "GetDspGainLevelMsgResp"},
+    {75, "H", "GetDspGainLevelMsgResp"},
+    {81, "H", "GetTripLevelMsgResp"},
+    {83, "H", "GetTripLevelMsgResp"},
+    {89, "H", "GetHeadlightMsgResp"},
+    {91, "H", "GetHeadlightMsgResp"},
+    {93, "H", "GetStandbyTimeMsgResp"},
+    {95, "H", "GetStandbyTimeMsgResp"},
+    {99, "H", "GetAutoOffMsgResp"},
+    {101, "H", "GetCountryMsgResp"},
+    {103, "H", "GetCountryMsgResp"},
+    {109, "H", "GetSysInformationMsgResp"},
+    {113, "K", "FftCorrelatedDataRespMsg"},
+    {117, "H", "LoadUserSettingsMsgResp"},
+    {121, "H", "GetSystemDataMsgResp"},
+    {123, "H", "GetSystemDataMsgResp"},
+    {125, "H", "GetBrightnessMsgResp"},
+    {127, "H", "GetBrightnessMsgResp"},
+    {129, "H", "GetToneStyleMsgResp"},
+    {131, "H", "GetToneStyleMsgResp"},
+    {141, "H", "GetUflagsMsgResp"},
+    {143, "H", "GetUflagsMsgResp"},
+    {145, "", "VantorGetAmbientResponseMsg"},
+    {149, "KH", "VantorGetResultResponseMsg"},
+    {153, "", "(transmit control)"},
+    {157, "H", "GetZoneMsgResp"},
+    {161, "H", "GetZoneListMsgResp"},
+    {87, "H", "(acknowledgement)"},
+    {107, "H", "(acknowledgement)"},
+    {119, "H", "(acknowledgement)"},
+    {155, "H", "(acknowledgement)"},
 };
 
 const char* const kNodeNames[] = {"TSC", "BBM", "KEY", "MST", "?", "HEAD", "RAD"};
@@ -135,11 +145,19 @@ QString nodeName(quint8 id)
                                                             : QStringLiteral("?");
 }
 
-template <size_t N> const char* lookUp(const CatalogueEntry (&entries)[N], int command)
+const char* requestClass(int command)
 {
     const auto entry = std::find_if(
-        std::begin(entries), std::end(entries), [command](const CatalogueEntry& e) { return e.command == command; });
-    return entry == std::end(entries) ? nullptr : entry->className;
+        std::begin(kRequests), std::end(kRequests), [command](const CatalogueEntry& e) { return e.command == command; });
+    return entry == std::end(kRequests) ? nullptr : entry->className;
+}
+
+const char* answerClass(int command, quint8 sourceId)
+{
+    const auto entry = std::find_if(std::begin(kAnswers), std::end(kAnswers), [=](const AnswerEntry& e) {
+        return e.command == command && (!*e.from || std::strchr(e.from, static_cast<char>(sourceId)));
+    });
+    return entry == std::end(kAnswers) ? nullptr : entry->className;
 }
 
 QString payloadText(const QByteArray& payload)
@@ -165,15 +183,19 @@ bool SimBusLog::openFile(const QString& path)
     return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
 }
 
-QString SimBusLog::className(int command, quint8 destinationId)
+QString SimBusLog::className(int command, quint8 sourceId, quint8 destinationId)
 {
     if (destinationId == NodeTouchScreen) {
-        const char* name = lookUp(kAnswers, command);
-        return name ? QString::fromLatin1(name) : QStringLiteral("(unknown)");
+        const char* name = answerClass(command, sourceId);
+        if (name)
+            return QString::fromLatin1(name);
+        // The diagnostics take anything else from the keypad controller as
+        // its answer to their vibration request, which has no class.
+        return sourceId == NodeKeypad ? QStringLiteral("(keypad answer)") : QStringLiteral("(unknown)");
     }
     if (command == MsgSetTripLevel && destinationId == NodeKeypad)
         return QStringLiteral("VantorActivateHapticRequest");
-    const char* name = lookUp(kRequests, command);
+    const char* name = requestClass(command);
     return name ? QString::fromLatin1(name) : QStringLiteral("(unknown)");
 }
 
@@ -185,7 +207,7 @@ QString SimBusLog::describe(const QByteArray& frame)
         .arg(nodeName(msg.GetSourceId()), -4)
         .arg(msg.GetDestId())
         .arg(nodeName(msg.GetDestId()), -4)
-        .arg(className(msg.GetMsgType(), msg.GetDestId()), -28)
+        .arg(className(msg.GetMsgType(), msg.GetSourceId(), msg.GetDestId()), -28)
         .arg(msg.GetMsgType(), 3)
         .arg(msg.GetSubType(), 3)
         .arg(msg.GetPayload().size(), 3)

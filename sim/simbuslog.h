@@ -18,8 +18,9 @@ public:
     // "69 TSC -> 72 MST  SetVolumeMsg  cmd 62 sub 0 len 1 : 85"
     static QString describe(const QByteArray& frame);
     // The catalogue's class of a command; requests and answers that share a
-    // code have different classes, and command 82 differs by destination.
-    static QString className(int command, quint8 destinationId);
+    // code have different classes, command 82 differs by destination, and an
+    // answer is named only when it comes from a node that sends it.
+    static QString className(int command, quint8 sourceId, quint8 destinationId);
 
 public slots:
     void logReceived(const QByteArray& frame);

@@ -24,6 +24,12 @@ struct SimConfig
     // flash: erasing one 64 KiB block, programming one 256-byte record.
     int eraseMsPerBlock = 200;
     int recordProgramUs = 250;
+    // Records a flash node holds while it programs; more are lost. Four keep
+    // up with the line at 921,600 baud, where a record comes every 2.9 ms.
+    int flashBufferRecords = 4;
+    // The receive buffer of the touch screen's UART: bytes that come while
+    // this much waits unread are lost (at most 4095 on a pseudo-terminal).
+    int uartBufferBytes = 4096;
     // How long a node is gone after a reset request.
     int rebootMs = 2000;
 };

@@ -2,6 +2,7 @@
 
 #include "simbatteryboard.h"
 #include "simdeviceroot.h"
+#include "simflashnode.h"
 #include "siminstrument.h"
 #include "simmaster.h"
 #include "simpseudoterminal.h"
@@ -19,6 +20,8 @@
 #include <iterator>
 
 namespace {
+constexpr qint32 kBusBaudRate = 921600;
+
 struct Name
 {
     const char* name;
@@ -66,6 +69,21 @@ int nodeId(const QString& name)
     return numeric ? id : valueOf(kNodes, name);
 }
 
+int commandCode(const QString& text)
+{
+    bool ok = false;
+    const int code = text.toInt(&ok);
+    return ok && code >= 0 && code <= 255 ? code : -1;
+}
+
+// A rate of a fault on the line, from 0 (none) to 1; -1 if not one.
+double faultRate(const QStringList& args)
+{
+    bool ok = false;
+    const double rate = args.value(0).toDouble(&ok);
+    return ok && args.size() == 1 && rate >= 0 && rate <= 1 ? rate : -1;
+}
+
 QString error(const QString& text)
 {
     return QStringLiteral("error: ") + text;
@@ -107,23 +125,57 @@ QString onOff(bool on)
 } // namespace
 
 const SimControl::Command SimControl::kCommands[] = {
-    {"card", &SimControl::card},
-    {"mains", &SimControl::mains},
-    {"charge", &SimControl::charge},
-    {"target", &SimControl::target},
-    {"key", &SimControl::key},
-    {"stop", &SimControl::stop},
-    {"resume", &SimControl::resume},
-    {"silence", &SimControl::silence},
-    {"unsilence", &SimControl::unsilence},
-    {"corrupt", &SimControl::corrupt},
-    {"noise", &SimControl::noise},
-    {"system", &SimControl::systemData},
-    {"oscillator", &SimControl::oscillator},
-    {"clock", &SimControl::clock},
-    {"status", &SimControl::status},
-    {"help", &SimControl::helpCommand},
-    {"quit", &SimControl::quit},
+    {"card", "insert [folder] | update [folder] [x.y.z] [head-bytes keypad-bytes [pushes]] | present | mount [folder] "
+             "| remove",
+        "a micro SD card put in (seen, then mounted), one with a signed update package (default 1.1.0, 70000 and "
+        "20000 bytes of head and keypad image; pushes: battery-board and head-display images too), or pulled",
+        &SimControl::card},
+    {"mains", "on|off", "the charger plugged in or out", &SimControl::mains},
+    {"charge", "<0-100>", "the smart battery's charge in percent", &SimControl::charge},
+    {"target", "walk|semiconductor|corrosive|noise|none", "what the probe meets: the harmonic levels of the results",
+        &SimControl::target},
+    {"key", "up|down|voldown|volup|audio|set|menu|power",
+        "a key of the instrument pressed and released; the master reports what it changed", &SimControl::key},
+    {"stop", "", "the master tells the touch screen to stop sending (command 153, sub-type 1)", &SimControl::stop},
+    {"resume", "", "the master lets the touch screen send again (command 153, sub-type 0)", &SimControl::resume},
+    {"silence", "<node>", "a node switched off: takes no requests, sends nothing (node: master radio battery head keypad "
+                          "or an id)",
+        &SimControl::silence},
+    {"unsilence", "<node>", "the node switched on again", &SimControl::unsilence},
+    {"corrupt", "checksum|garbage|length|truncated",
+        "one broken frame from the master: bad checksum, line garbage, a length above 266, or cut short",
+        &SimControl::corrupt},
+    {"noise", "<percent>",
+        "that share of the line's bytes, both ways, with one bit flipped, never two in one frame (0: clean)",
+        &SimControl::noise},
+    {"ber", "<rate>",
+        "a line with bit errors: each bit, both ways, flipped on its own with that chance, e.g. 1e-5 (two in a frame "
+        "may cancel in its checksum; 0: none)",
+        &SimControl::bitErrors},
+    {"lose", "<rate>", "a line that loses bytes: each byte, both ways, lost on its own with that chance (0: none)",
+        &SimControl::lostBytes},
+    {"delay", "<node> <ms>", "a slow node: everything it sends leaves that much later (0: at once)", &SimControl::delay},
+    {"drop", "<node> <command> [n]",
+        "answers lost on the line: the node's next n frames (default 1) with that command code never arrive",
+        &SimControl::drop},
+    {"twice", "<node> <command>", "an answer repeated: the node's next frame with that command code arrives twice",
+        &SimControl::twice},
+    {"reboot", "<node>",
+        "a node resets: silent for the reboot time, then back in its power-on state (the master with its saved "
+        "settings)",
+        &SimControl::reboot},
+    {"foreign", "<share>",
+        "traffic between the other nodes on the shared line: whole frames not for the touch screen taking that share "
+        "of the line, 0 to 1 (0: none)",
+        &SimControl::foreign},
+    {"badsum", "head|keypad", "a flash that programmed wrongly: the node's next write answer reports a sum one off",
+        &SimControl::badSum},
+    {"system", "", "prints the master's system data, in hex", &SimControl::systemData},
+    {"oscillator", "stopped|running", "the real-time clock's oscillator stopped or running", &SimControl::oscillator},
+    {"clock", "<yyyy-MM-ddThh:mm:ss> | +<s> | -<s>", "sets the battery board's real-time clock", &SimControl::clock},
+    {"status", "", "modes, battery, card, silent nodes, line faults, the line's byte rates", &SimControl::status},
+    {"help", "", "this list", &SimControl::helpCommand},
+    {"quit", "", "ends the simulator", &SimControl::quit},
 };
 
 SimControl::SimControl(SimInstrument* instrument, int cardMountDelayMs, QObject* parent)
@@ -148,25 +200,21 @@ QString SimControl::execute(const QString& line)
     return (this->*(command->handler))(words);
 }
 
+// One line a command, then the answers the bus leaves to each node and what
+// this simulator makes of them.
 QString SimControl::help()
 {
-    return QStringLiteral("ok: commands\n"
-                          "  card insert [folder]   card shows up, then is mounted (folder holds its files)\n"
-                          "  card update [folder] [x.y.z] [head-bytes keypad-bytes [pushes]]   the same with an update\n"
-                          "                         package and script (default 1.1.0, 70000 and 20000 bytes of head and\n"
-                          "                         keypad image; pushes: battery-board and head-display images too)\n"
-                          "  card present | card mount [folder] | card remove\n"
-                          "  mains on|off           charge <0-100>\n"
-                          "  target walk|semiconductor|corrosive|noise|none\n"
-                          "  key up|down|voldown|volup|audio|set|menu|power   a key of the instrument\n"
-                          "  stop | resume          the master stops or resumes the touch screen's sending\n"
-                          "  silence <node> | unsilence <node>   node: master radio battery head keypad or an id\n"
-                          "  corrupt checksum|garbage|length|truncated\n"
-                          "  noise <percent>        that share of the line's bytes damaged, both ways (0: clean)\n"
-                          "  system                 the master's system data, in hex\n"
-                          "  oscillator stopped|running\n"
-                          "  clock <yyyy-MM-ddThh:mm:ss> | clock +<s> | clock -<s>   sets the battery board's clock\n"
-                          "  status | help | quit");
+    QString text = QStringLiteral("ok: commands\n");
+    for (const Command& command : kCommands) {
+        const QString usage = QString::fromLatin1(command.name) + QLatin1Char(' ') + QLatin1String(command.usage);
+        text += QStringLiteral("  %1  %2\n").arg(usage.trimmed(), -24).arg(QLatin1String(command.what));
+    }
+    return text
+        + QStringLiteral("\nanswers left open on the bus, as this simulator gives them:\n"
+                         "  keypad controller, vibration request (command 82): answers command 83 with the request's "
+                         "payload\n"
+                         "  master, load settings (command 116): answers 117 only; the touch screen asks for the "
+                         "system data itself");
 }
 
 QString SimControl::card(const QStringList& args)
@@ -318,8 +366,8 @@ QString SimControl::unsilence(const QStringList& args)
 
 QString SimControl::setSilenced(const QStringList& args, bool silenced)
 {
-    const int id = nodeId(args.value(0));
-    if (!m_instrument->nodeIds().contains(static_cast<quint8>(id)))
+    const int id = playedNode(args.value(0));
+    if (id < 0)
         return error(QStringLiteral("node master|radio|battery|head|keypad or 70|71|72|74|75"));
     m_instrument->setSilenced(static_cast<quint8>(id), silenced);
     return QStringLiteral("ok: node %1 %2").arg(id).arg(silenced ? "silent" : "speaking");
@@ -342,6 +390,101 @@ QString SimControl::noise(const QStringList& args)
         return error(QStringLiteral("noise <0-100>"));
     m_instrument->setNoise(percent);
     return QStringLiteral("ok: noise %1%").arg(percent);
+}
+
+// A node the instrument has, by name or id; -1 otherwise.
+int SimControl::playedNode(const QString& name) const
+{
+    const int id = nodeId(name);
+    return m_instrument->nodeIds().contains(static_cast<quint8>(id)) ? id : -1;
+}
+
+QString SimControl::bitErrors(const QStringList& args)
+{
+    const double rate = faultRate(args);
+    if (rate < 0)
+        return error(QStringLiteral("ber <bit error rate, 0 to 1>"));
+    m_instrument->lineFaults().setBitErrorRate(rate);
+    return QStringLiteral("ok: bit error rate %1").arg(rate);
+}
+
+QString SimControl::lostBytes(const QStringList& args)
+{
+    const double rate = faultRate(args);
+    if (rate < 0)
+        return error(QStringLiteral("lose <share of the bytes, 0 to 1>"));
+    m_instrument->lineFaults().setByteLossRate(rate);
+    return QStringLiteral("ok: byte loss rate %1").arg(rate);
+}
+
+QString SimControl::delay(const QStringList& args)
+{
+    const int id = playedNode(args.value(0));
+    bool ok = false;
+    const int ms = args.value(1).toInt(&ok);
+    if (id < 0 || !ok || ms < 0 || args.size() != 2)
+        return error(QStringLiteral("delay <node> <ms>"));
+    m_instrument->answerShaper().setDelay(static_cast<quint8>(id), ms);
+    return QStringLiteral("ok: node %1 sends %2 ms late").arg(id).arg(ms);
+}
+
+QString SimControl::drop(const QStringList& args)
+{
+    const int id = playedNode(args.value(0));
+    const int command = commandCode(args.value(1));
+    bool ok = args.size() == 2;
+    const int count = args.size() == 3 ? args.at(2).toInt(&ok) : 1;
+    if (id < 0 || command < 0 || !ok || count < 0)
+        return error(QStringLiteral("drop <node> <command 0-255> [count]"));
+    m_instrument->answerShaper().drop(static_cast<quint8>(id), command, count);
+    return QStringLiteral("ok: node %1 loses its next %2 of command %3").arg(id).arg(count).arg(command);
+}
+
+QString SimControl::twice(const QStringList& args)
+{
+    const int id = playedNode(args.value(0));
+    const int command = commandCode(args.value(1));
+    if (id < 0 || command < 0 || args.size() != 2)
+        return error(QStringLiteral("twice <node> <command 0-255>"));
+    m_instrument->answerShaper().doubleNext(static_cast<quint8>(id), command);
+    return QStringLiteral("ok: node %1 sends its next command %2 twice").arg(id).arg(command);
+}
+
+QString SimControl::reboot(const QStringList& args)
+{
+    const int id = playedNode(args.value(0));
+    if (id < 0 || args.size() != 1)
+        return error(QStringLiteral("reboot <node>"));
+    m_instrument->reboot(static_cast<quint8>(id));
+    return QStringLiteral("ok: node %1 rebooting").arg(id);
+}
+
+QString SimControl::foreign(const QStringList& args)
+{
+    bool ok = false;
+    const double share = args.value(0).toDouble(&ok);
+    if (!ok || share < 0 || share > 1 || args.size() != 1)
+        return error(QStringLiteral("foreign <share of the line, 0 to 1>"));
+    m_instrument->setForeignTraffic(share, lineBytesPerSecond());
+    return QStringLiteral("ok: foreign frames take %1 of the line").arg(share);
+}
+
+QString SimControl::badSum(const QStringList& args)
+{
+    const int id = nodeId(args.value(0));
+    SimFlashNode* node = id == NodeHead ? m_instrument->head() : id == NodeKeypad ? m_instrument->keypad() : nullptr;
+    if (!node || args.size() != 1)
+        return error(QStringLiteral("badsum head|keypad"));
+    node->setReportingBadSum(true);
+    return QStringLiteral("ok: node %1 reports a wrong sum on its next write").arg(id);
+}
+
+// The line's bytes a second at the rate the program set, the bus's own rate
+// while nobody has set one.
+int SimControl::lineBytesPerSecond() const
+{
+    const qint32 baud = m_line && m_line->baudRate() > 0 ? m_line->baudRate() : kBusBaudRate;
+    return baud / SimLinePacer::kBitsPerByte;
 }
 
 QString SimControl::systemData(const QStringList&)
@@ -395,6 +538,15 @@ QString SimControl::status(const QStringList&)
         .arg(m_instrument->noise())
         .arg(m_instrument->bytesDamaged())
         .arg(m_instrument->bytesThroughNoise())
+        + QStringLiteral(" ber %1 (%2 bits flipped, %3 frames damaged past their checksum) lose %4 (%5 bytes)"
+                         " foreign %6 (%7 frames)")
+              .arg(m_instrument->lineFaults().bitErrorRate())
+              .arg(m_instrument->lineFaults().bitsFlipped())
+              .arg(m_instrument->framesDamagedUnseen())
+              .arg(m_instrument->lineFaults().byteLossRate())
+              .arg(m_instrument->lineFaults().bytesLost())
+              .arg(m_instrument->foreignTraffic().share())
+              .arg(m_instrument->foreignTraffic().framesSent())
         + lineStatus();
 }
 
@@ -403,11 +555,13 @@ QString SimControl::lineStatus() const
 {
     if (!m_line)
         return QString();
-    return QStringLiteral(" line %1 baud %2 to-program %3 B/s from-program %4 B/s")
+    return QStringLiteral(" line %1 baud %2 to-program %3 B/s from-program %4 B/s overrun %5 B lost-while-closed %6 B")
         .arg(m_line->baudRate())
         .arg(m_line->isPaced() ? QStringLiteral("paced") : QStringLiteral("unpaced"))
         .arg(m_line->bytesPerSecondToProgram())
-        .arg(m_line->bytesPerSecondFromProgram());
+        .arg(m_line->bytesPerSecondFromProgram())
+        .arg(m_line->bytesOverrun())
+        .arg(m_line->bytesLostWhileClosed());
 }
 
 QString SimControl::helpCommand(const QStringList&)

@@ -8,8 +8,9 @@ class SimInstrument;
 class SimPseudoTerminal;
 
 // The simulator's script interface: one command a line (card, mains,
-// battery, target, keys, transmit control, silent nodes, corrupt bytes...),
-// one reply line each, starting with "ok" or "error".
+// battery, target, keys, transmit control, silent nodes, line faults, answer
+// shaping...), one reply line each, starting with "ok" or "error"; `help`
+// lists them all.
 class SimControl : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,9 @@ private:
     struct Command
     {
         const char* name;
+        const char* usage;
+        // What it imitates, for help.
+        const char* what;
         Handler handler;
     };
     static const Command kCommands[];
@@ -46,6 +50,14 @@ private:
     QString unsilence(const QStringList& args);
     QString corrupt(const QStringList& args);
     QString noise(const QStringList& args);
+    QString bitErrors(const QStringList& args);
+    QString lostBytes(const QStringList& args);
+    QString delay(const QStringList& args);
+    QString drop(const QStringList& args);
+    QString twice(const QStringList& args);
+    QString reboot(const QStringList& args);
+    QString foreign(const QStringList& args);
+    QString badSum(const QStringList& args);
     QString systemData(const QStringList& args);
     QString oscillator(const QStringList& args);
     QString clock(const QStringList& args);
@@ -58,6 +70,8 @@ private:
     QString mountPendingCard();
     QString setSilenced(const QStringList& args, bool silenced);
     QString lineStatus() const;
+    int playedNode(const QString& name) const;
+    int lineBytesPerSecond() const;
 
     SimInstrument* m_instrument;
     const SimPseudoTerminal* m_line = nullptr;

@@ -7,6 +7,8 @@
 namespace {
 constexpr quint8 kErase = 2;
 constexpr quint8 kWrite = 3;
+// A record's frame (266 bytes) on the line at 921,600 baud.
+constexpr qint64 kRecordLineUs = 266 * 10 * 1000000LL / 921600;
 } // namespace
 
 SimFlashNode::SimFlashNode(quint8 id, const QString& statusText, const SimConfig& config, QObject* parent)
@@ -14,6 +16,7 @@ SimFlashNode::SimFlashNode(quint8 id, const QString& statusText, const SimConfig
     , m_eraseMsPerBlock(config.eraseMsPerBlock)
     , m_recordProgramUs(config.recordProgramUs)
     , m_rebootMs(config.rebootMs)
+    , m_bufferRecords(config.flashBufferRecords)
 {
     m_clock.start();
     m_flashTimer.setSingleShot(true);
@@ -30,7 +33,6 @@ void SimFlashNode::handleRequest(const VantorBusMsg& request)
             write(request.GetPayload());
         break;
     case MsgMasterReset:
-        clear();
         reboot(m_rebootMs);
         break;
     case MsgSetTripLevel:
@@ -55,14 +57,33 @@ void SimFlashNode::write(const QByteArray& payload)
 {
     if (m_phase != Taking || m_recordsReceived >= m_recordsExpected)
         return;
-    for (char byte : payload)
-        m_sum += static_cast<quint8>(byte);
-    m_programmedAtUs = qMax(m_programmedAtUs, m_clock.nsecsElapsed() / 1000) + m_recordProgramUs;
-    if (++m_recordsReceived < m_recordsExpected)
+    ++m_recordsReceived;
+    const qint64 nowUs = m_clock.nsecsElapsed() / 1000;
+    // Whether the buffer holds the record is judged as the line delivers:
+    // however the bytes reached us, no record comes sooner than the line
+    // carries it after the one before.
+    m_arrivedAtUs = qMax(nowUs, m_arrivedAtUs + kRecordLineUs);
+    if (recordsWaitingAt(m_arrivedAtUs) >= m_bufferRecords) {
+        ++m_recordsLost;
+    } else {
+        for (char byte : payload)
+            m_sum += static_cast<quint8>(byte);
+        m_programmedAtUs = qMax(m_programmedAtUs, m_arrivedAtUs) + m_recordProgramUs;
+        m_doneAtUs = qMax(m_doneAtUs, nowUs) + m_recordProgramUs;
+    }
+    if (m_recordsReceived < m_recordsExpected)
         return;
     m_phase = Programming;
-    const qint64 leftUs = m_programmedAtUs - m_clock.nsecsElapsed() / 1000;
+    const qint64 leftUs = m_doneAtUs - nowUs;
     m_flashTimer.start(static_cast<int>(qMax<qint64>((leftUs + 999) / 1000, 0)));
+}
+
+// Records taken but not yet programmed, the one being programmed included.
+int SimFlashNode::recordsWaitingAt(qint64 us) const
+{
+    if (m_recordProgramUs <= 0 || m_programmedAtUs <= us)
+        return 0;
+    return static_cast<int>((m_programmedAtUs - us + m_recordProgramUs - 1) / m_recordProgramUs);
 }
 
 void SimFlashNode::answerWhenDone()
@@ -76,6 +97,7 @@ void SimFlashNode::answerWhenDone()
     m_phase = Idle;
     ++m_sectionsWritten;
     send(MsgSetEeprom, kWrite, SimBytes::littleEndian(m_reportingBadSum ? m_sum + 1 : m_sum, 4));
+    m_reportingBadSum = false;
 }
 
 void SimFlashNode::clear()
@@ -87,4 +109,6 @@ void SimFlashNode::clear()
     m_recordsExpected = 0;
     m_recordsReceived = 0;
     m_programmedAtUs = 0;
+    m_arrivedAtUs = 0;
+    m_doneAtUs = 0;
 }

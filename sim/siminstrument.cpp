@@ -51,7 +51,10 @@ SimInstrument::SimInstrument(const SimConfig& config, QObject* parent)
           NodeHead, SimNode::statusText(QStringLiteral("HCC 2.0.3"), config.headTypeCode), config, this))
     , m_keypad(new SimFlashNode(
           NodeKeypad, SimNode::statusText(QStringLiteral("KEY 1.4.0"), config.keypadTypeCode), config, this))
+    , m_foreign(config.seed, this)
+    , m_rebootMs(config.rebootMs)
     , m_noiseRandom(config.seed)
+    , m_lineFaults(config.seed)
 {
     for (SimNode* node : QList<SimNode*> {m_master, m_radio, m_batteryBoard, m_head, m_keypad})
         attach(node);
@@ -59,6 +62,8 @@ SimInstrument::SimInstrument(const SimConfig& config, QObject* parent)
     m_partialFrameTimer.setSingleShot(true);
     m_partialFrameTimer.setInterval(kPartialFrameTimeoutMs);
     connect(&m_partialFrameTimer, &QTimer::timeout, this, &SimInstrument::dropPartialFrame);
+    connect(&m_foreign, &SimForeignTraffic::framed, this,
+        [this](const QByteArray& frame) { emit transmitted(throughNoise(frame)); });
 }
 
 void SimInstrument::attach(SimNode* node)
@@ -79,6 +84,18 @@ void SimInstrument::setSilenced(quint8 nodeId, bool silenced)
         m_silenced.insert(nodeId);
     else
         m_silenced.remove(nodeId);
+}
+
+void SimInstrument::reboot(quint8 nodeId)
+{
+    m_nodes.value(nodeId)->reboot(m_rebootMs);
+    emit noted(QStringLiteral("node %1 reboots for %2 ms").arg(nodeId).arg(m_rebootMs));
+}
+
+void SimInstrument::setForeignTraffic(double share, int bytesPerSecond)
+{
+    m_foreign.setRate(share, bytesPerSecond);
+    emit noted(QStringLiteral("foreign frames take %1 of the line").arg(m_foreign.share()));
 }
 
 void SimInstrument::setTouchScreenSending(bool allowed)
@@ -106,9 +123,11 @@ void SimInstrument::setNoise(double percent)
 // the share, so that the share of damaged bytes is the one asked for (for
 // chunks up to 100 / percent bytes). Never a second byte of the same chunk:
 // two flips can cancel in the bus's additive checksum, and the line is meant
-// to test what the receivers make of frames they can tell are broken.
+// to test what the receivers make of frames they can tell are broken. The
+// line's own faults, which know no such rule, come first.
 QByteArray SimInstrument::throughNoise(QByteArray bytes)
 {
+    bytes = m_lineFaults.apply(bytes);
     if (m_noisePercent <= 0 || bytes.isEmpty())
         return bytes;
     m_bytesThroughNoise += bytes.size();
@@ -160,6 +179,25 @@ void SimInstrument::transmit(quint8 sourceId, const VantorBusMsg& msg)
     if (isSilenced(sourceId))
         return;
     const QByteArray frame = SimFrameCodec::encode(msg, sourceId);
-    emit frameSent(frame);
-    emit transmitted(throughNoise(frame));
+    const int copies = m_shaper.copiesOf(sourceId, msg.GetMsgType());
+    if (copies == 0) {
+        emit noted(QStringLiteral("dropped: ") + QString::fromLatin1(frame.left(8).toHex(' ')));
+        return;
+    }
+    const int delayMs = m_shaper.delayOf(sourceId);
+    if (delayMs > 0)
+        QTimer::singleShot(delayMs, this, [this, frame, copies] { putOnLine(frame, copies); });
+    else
+        putOnLine(frame, copies);
+}
+
+void SimInstrument::putOnLine(const QByteArray& frame, int copies)
+{
+    for (int i = 0; i < copies; ++i) {
+        emit frameSent(frame);
+        const QByteArray onLine = throughNoise(frame);
+        if (onLine != frame && SimFrameCodec({NodeTouchScreen}).feed(onLine) == QList<QByteArray> {onLine})
+            ++m_framesDamagedUnseen;
+        emit transmitted(onLine);
+    }
 }

@@ -188,9 +188,9 @@ void SimMaster::handleRequest(const VantorBusMsg& request)
         send(MsgGetSysInformationResp, 0, systemInformation());
         break;
     case MsgLoadUserSettings:
+        // The touch screen asks for the loaded settings itself.
         loadSettings(sub);
         send(MsgLoadUserSettingsResp, sub);
-        send(MsgGetSystemDataResp, 0, m_block);
         break;
     case MsgSaveUserSettings:
         m_saved = m_block;
@@ -268,6 +268,13 @@ void SimMaster::loadSettings(quint8 source)
 {
     m_block = source == 1 ? m_saved : factorySettings(m_band900);
     m_resumeMode = operatingMode();
+}
+
+void SimMaster::powerOn()
+{
+    loadSettings(1);
+    m_heldKey = 0;
+    m_repeats = 0;
 }
 
 void SimMaster::keyEvent(quint8 code)

@@ -35,6 +35,8 @@ public slots:
 
 protected:
     void handleRequest(const VantorBusMsg& request) override;
+    // Comes up with the settings it saved last.
+    void powerOn() override;
 
 private:
     quint8 byte(int index) const { return static_cast<quint8>(m_block.at(index)); }

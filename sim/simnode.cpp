@@ -31,6 +31,7 @@ QString SimNode::statusText(const QString& nameAndVersion, const QString& typeCo
 
 void SimNode::reboot(int ms)
 {
+    powerOn();
     m_rebootTimer.start(ms);
 }
 

@@ -17,7 +17,8 @@ public:
 
     quint8 id() const { return m_id; }
     void receive(const VantorBusMsg& request);
-    // A rebooting node hears nothing and says nothing for `ms`.
+    // A rebooting node hears nothing and says nothing for `ms`, then comes
+    // back with its power-on state.
     void reboot(int ms);
     bool isRebooting() const { return m_rebootTimer.isActive(); }
 
@@ -30,6 +31,8 @@ signals:
 
 protected:
     virtual void handleRequest(const VantorBusMsg& request) = 0;
+    // Forgets what a power cycle does not keep.
+    virtual void powerOn() { }
     void send(int command, quint8 subType, const QByteArray& payload = QByteArray());
 
 private:

@@ -2,7 +2,10 @@
 
 #include <QSocketNotifier>
 
+#include <QFile>
+
 #include <cerrno>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +16,8 @@ constexpr int kMaxPendingBytes = 16384;
 constexpr int kReadChunk = 4096;
 // A byte takes 11 µs at 921,600 baud: a millisecond is ~90 bytes of line.
 constexpr int kTickMs = 1;
+// A pseudo-terminal counts no more unread bytes than this on its slave side.
+constexpr int kCountableUnreadBytes = 4095;
 
 qint32 baudOf(speed_t speed)
 {
@@ -51,7 +56,12 @@ SimPseudoTerminal::SimPseudoTerminal(QObject* parent)
     m_meterClock.start();
 }
 
-SimPseudoTerminal::~SimPseudoTerminal() = default;
+SimPseudoTerminal::~SimPseudoTerminal()
+{
+    delete m_openNotifier;
+    if (m_openWatch >= 0)
+        ::close(m_openWatch);
+}
 
 bool SimPseudoTerminal::open(const QString& linkPath, QString* error)
 {
@@ -66,7 +76,50 @@ bool SimPseudoTerminal::open(const QString& linkPath, QString* error)
     m_writeNotifier = new QSocketNotifier(master(), QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &SimPseudoTerminal::flush);
+    watchProgramOpens();
     return true;
+}
+
+// The pair holds its slave open from the start, so every open seen from
+// here on is the program's.
+void SimPseudoTerminal::watchProgramOpens()
+{
+    m_openWatch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_openWatch < 0)
+        return;
+    if (::inotify_add_watch(m_openWatch, QFile::encodeName(slavePath()).constData(), IN_OPEN | IN_CLOSE) < 0) {
+        ::close(m_openWatch);
+        m_openWatch = -1;
+        return;
+    }
+    m_openNotifier = new QSocketNotifier(m_openWatch, QSocketNotifier::Read, this);
+    connect(m_openNotifier, &QSocketNotifier::activated, this, &SimPseudoTerminal::followProgramOpens);
+}
+
+void SimPseudoTerminal::followProgramOpens()
+{
+    alignas(inotify_event) char buffer[1024];
+    ssize_t n;
+    while ((n = ::read(m_openWatch, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->mask & IN_OPEN)
+                ++m_programOpens;
+            if (event->mask & IN_CLOSE)
+                m_programOpens = qMax(m_programOpens - 1, 0);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+// Read the events now: the program's open comes before anything it writes,
+// and its answer must not be taken for bytes to a closed line.
+bool SimPseudoTerminal::programHasLine()
+{
+    if (m_openWatch < 0)
+        return true;
+    followProgramOpens();
+    return m_programOpens > 0;
 }
 
 void SimPseudoTerminal::setPaced(bool paced)
@@ -95,6 +148,10 @@ void SimPseudoTerminal::write(const QByteArray& bytes)
 {
     if (!m_pair)
         return;
+    if (!programHasLine()) {
+        m_bytesLostWhileClosed += bytes.size();
+        return;
+    }
     if (m_pending.size() + bytes.size() > kMaxPendingBytes) {
         if (!m_overflowing)
             emit overflowed(bytes.size());
@@ -110,10 +167,18 @@ void SimPseudoTerminal::write(const QByteArray& bytes)
 void SimPseudoTerminal::flush()
 {
     m_writeNotifier->setEnabled(false);
+    if (!programHasLine()) {
+        m_bytesLostWhileClosed += m_pending.size();
+        m_pending.clear();
+    }
     while (!m_pending.isEmpty()) {
         const qint64 count = qMin<qint64>(m_pending.size(), m_toProgram.allowance());
         if (count == 0)
             break;
+        if (m_toProgram.isPaced() && m_receiveBufferBytes > 0) {
+            writeCarried(count);
+            continue;
+        }
         const ssize_t n = ::write(master(), m_pending.constData(), static_cast<size_t>(count));
         if (n > 0) {
             m_pending.remove(0, static_cast<int>(n));
@@ -130,6 +195,27 @@ void SimPseudoTerminal::flush()
         m_toProgram.idle();
     else if (!m_tick.isActive())
         m_tick.start();
+}
+
+// The line carried `count` bytes whether the program reads or not: what its
+// receive buffer has room for reaches it, the rest is lost.
+void SimPseudoTerminal::writeCarried(qint64 count)
+{
+    const qint64 fits = qMin(count, roomAtProgram());
+    const ssize_t n = fits > 0 ? ::write(master(), m_pending.constData(), static_cast<size_t>(fits)) : 0;
+    const qint64 written = qMax<qint64>(n, 0);
+    m_bytesOverrun += count - written;
+    m_pending.remove(0, static_cast<int>(count));
+    m_toProgram.take(count);
+    m_movedToProgram += written;
+}
+
+qint64 SimPseudoTerminal::roomAtProgram() const
+{
+    int unread = 0;
+    if (::ioctl(m_pair->slaveFd(), FIONREAD, &unread) != 0)
+        unread = 0;
+    return qMax(qMin(m_receiveBufferBytes, kCountableUnreadBytes) - unread, 0);
 }
 
 void SimPseudoTerminal::onReadable()

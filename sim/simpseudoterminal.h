@@ -17,7 +17,10 @@ class QSocketNotifier;
 // whose slave the program opens as its serial device, through a link. By
 // default both directions move at the baud rate the program set on its end,
 // as on the instrument's line: the simulator reads no faster than the line
-// delivers, so the program's port sees the line's back-pressure.
+// delivers, so the program's port sees the line's back-pressure. Towards the
+// program the line is a UART's: bytes the program has not opened the line
+// for are gone, and on a paced line bytes that find its receive buffer full
+// are lost, wherever a frame is cut.
 class SimPseudoTerminal : public QObject
 {
     Q_OBJECT
@@ -28,6 +31,13 @@ public:
     // Opens the pair and links its slave at `linkPath`, replacing what was there.
     bool open(const QString& linkPath, QString* error);
     QString slavePath() const { return m_pair ? m_pair->slavePath() : QString(); }
+
+    // The program's receive buffer on a paced line; 0 for no limit.
+    void setReceiveBufferBytes(int bytes) { m_receiveBufferBytes = bytes; }
+    // Bytes lost because the program's buffer was full, or its line closed.
+    qint64 bytesOverrun() const { return m_bytesOverrun; }
+    qint64 bytesLostWhileClosed() const { return m_bytesLostWhileClosed; }
+    bool programHasLine();
 
     // Off: bytes move as fast as the pseudo-terminal takes them.
     void setPaced(bool paced);
@@ -55,6 +65,10 @@ private:
     void tick();
     void followProgramBaudRate();
     void measure();
+    void watchProgramOpens();
+    void followProgramOpens();
+    qint64 roomAtProgram() const;
+    void writeCarried(qint64 count);
 
     int master() const { return m_pair ? m_pair->masterFd() : -1; }
 
@@ -62,6 +76,13 @@ private:
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
     QByteArray m_pending;
+    // Opens and closes of the slave by anyone but us; -1 if they cannot be watched.
+    int m_openWatch = -1;
+    QSocketNotifier* m_openNotifier = nullptr;
+    int m_programOpens = 0;
+    int m_receiveBufferBytes = 0;
+    qint64 m_bytesOverrun = 0;
+    qint64 m_bytesLostWhileClosed = 0;
     bool m_overflowing = false;
     bool m_paced = true;
     // Bytes from the program wait in the pseudo-terminal until the line has carried them.

@@ -41,6 +41,13 @@ void SimRadio::step()
         sendAmbient();
 }
 
+// An automatic scan in progress starts again; the levels are measured anew.
+void SimRadio::powerOn()
+{
+    m_levels = SimScenario::Levels();
+    m_autoScanFrames = 0;
+}
+
 void SimRadio::handleRequest(const VantorBusMsg& request)
 {
     if (request.GetMsgType() == MsgGetResultRequest)

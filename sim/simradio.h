@@ -36,6 +36,7 @@ signals:
 
 protected:
     void handleRequest(const VantorBusMsg& request) override;
+    void powerOn() override;
 
 private:
     void sendResult();

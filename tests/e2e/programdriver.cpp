@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QThread>
 
 #include <cstdio>
 
@@ -49,6 +50,12 @@ bool ProgramDriver::take(const QString& step)
     if (kind == QLatin1String("await")) {
         if (!QFileInfo::exists(DevicePaths::onDevice(argument)))
             return false;
+        say(QStringLiteral("done ") + step);
+        return true;
+    }
+    if (kind == QLatin1String("stall")) {
+        say(QStringLiteral("stalling ") + argument);
+        QThread::msleep(argument.toULong());
         say(QStringLiteral("done ") + step);
         return true;
     }

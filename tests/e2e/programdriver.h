@@ -22,6 +22,7 @@ class QAbstractButton;
 //   await:<path>   waits for that file under the device root (the test's go)
 //   cardready      waits until the program takes the SD card as ready
 //   cardgone       waits until it no longer does
+//   stall:<ms>     the event loop stands still that long (a busy program)
 class ProgramDriver : public QObject
 {
     Q_OBJECT

@@ -22,7 +22,11 @@ class TestEndToEnd : public QObject
 private slots:
     void firstFramesFollowTheStartupOrder();
     void silentMasterIsAskedAgainEveryOneAndAHalfSeconds();
+    void lostAnswerOfARetryingChainIsAskedForAgain_data();
+    void lostAnswerOfARetryingChainIsAskedForAgain();
+    void lostBatteryRegisterAnswerEndsTheChainUntilTheInformationScreen();
     void storeFollowsTheMastersSystemDataAndItsChanges();
+    void factoryResetFetchesTheMastersDefaults();
     void silentRadioShowsStaleReadingsUntilItSpeaksAgain();
     void survivesCorruptBytesAndAStopAndResumes();
     void updateCardOpensTheUpdateDialog();
@@ -89,6 +93,70 @@ void TestEndToEnd::silentMasterIsAskedAgainEveryOneAndAHalfSeconds()
     QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume").isValid(); }, 10000));
 }
 
+void TestEndToEnd::lostAnswerOfARetryingChainIsAskedForAgain_data()
+{
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<int>("request");
+    // What shows that the answer to the second request arrived.
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("settings") << QStringList {"drop master 121"} << 120 << "store";
+    // A clock an hour off the program's: the program sets its own by it.
+    QTest::newRow("clock") << QStringList {"clock +3600", "drop battery 23"} << 23 << "date";
+}
+
+// The first answer is lost on the line: the request goes again on its
+// retry timer, and the second answer is taken.
+void TestEndToEnd::lostAnswerOfARetryingChainIsAskedForAgain()
+{
+    QFETCH(QStringList, commands);
+    QFETCH(int, request);
+    QFETCH(QString, taken);
+    InstrumentRun run;
+    QVERIFY(run.startSimulator());
+    for (const QString& command : commands)
+        QVERIFY(run.command(command).startsWith("ok"));
+    QVERIFY(run.startProgram());
+    QVERIFY(InstrumentRun::waitFor(
+        [&] {
+            return taken == "store" ? stored(run, "volume").isValid()
+                                    : !run.readFile("/sim/date-requests.txt").isEmpty();
+        },
+        15000));
+    const QList<double> times = timesOf(run, request);
+    QVERIFY2(times.size() >= 2, qPrintable(QString::number(times.size())));
+    QVERIFY2(times[1] - times[0] > 1.2, qPrintable(QString::number(times[1] - times[0])));
+    QVERIFY(run.busLog().filter(QStringLiteral("dropped: ")).size() == 1);
+    QVERIFY(run.programRunning());
+}
+
+// The battery's register chain has no retry: a lost answer ends it where it
+// was (the information screen keeps its placeholders) while polling goes on,
+// and showing the information screen starts the chain again, which then
+// reads every register. The chain starts twice at start-up (on the first
+// battery status, for the information screen, and on its own timer): both
+// first answers are lost.
+void TestEndToEnd::lostBatteryRegisterAnswerEndsTheChainUntilTheInformationScreen()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator());
+    QVERIFY(run.command("drop battery 19 2").startsWith("ok"));
+    QVERIFY(run.startProgram({"await:/sim/open-info", "click:btnSetup", "press:infoButton"}));
+    const QRegularExpression registerRequest(QStringLiteral("-> 70 .* cmd +19 sub +(\\d+) "));
+    const auto registersAsked = [&] { return run.framesFromProgram().filter(registerRequest).size(); };
+    QVERIFY(InstrumentRun::waitFor([&] { return run.busLog().filter(QStringLiteral("dropped: ")).size() == 2; }, 15000));
+    const int asked = registersAsked();
+    const int polls = timesOf(run, 17).size();
+    QVERIFY(InstrumentRun::waitFor([&] { return timesOf(run, 17).size() > polls; }, 5000));
+    QVERIFY2(registersAsked() == asked,
+        qPrintable(run.busLog().filter(QRegularExpression("cmd +(17|19) |dropped")).join('\n')));
+
+    QVERIFY(run.writeFile("/sim/open-info", QByteArray()));
+    QVERIFY2(InstrumentRun::waitFor([&] { return registersAsked() == asked + 6; }, 10000),
+        qPrintable(QStringLiteral("%1 registers asked for").arg(registersAsked() - asked)));
+    QVERIFY(run.framesFromProgram().filter(registerRequest).last().contains(QRegularExpression("sub +34 ")));
+    QVERIFY(run.programRunning());
+}
+
 void TestEndToEnd::storeFollowsTheMastersSystemDataAndItsChanges()
 {
     InstrumentRun run;
@@ -99,6 +167,24 @@ void TestEndToEnd::storeFollowsTheMastersSystemDataAndItsChanges()
     // The instrument's own key: the master changes the volume and reports it.
     QVERIFY(run.command("key volup").startsWith("ok"));
     QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 11; }, 10000));
+}
+
+// The master answers the load of its defaults with 117 alone: the store
+// takes them because the program asks for the system data itself.
+void TestEndToEnd::factoryResetFetchesTheMastersDefaults()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator());
+    QVERIFY(run.startProgram({"await:/sim/reset-now", "press:factoryResetButton"}));
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 10; }, 15000));
+    QVERIFY(run.command("key volup").startsWith("ok"));
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 11; }, 10000));
+
+    QVERIFY(run.writeFile("/sim/reset-now", QByteArray()));
+    QVERIFY(InstrumentRun::waitFor([&] { return !timesOf(run, 116).isEmpty(); }, 10000));
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 10; }, 10000));
+    QVERIFY(timesOf(run, 120).last() > timesOf(run, 116).first());
+    QVERIFY(run.programRunning());
 }
 
 void TestEndToEnd::survivesCorruptBytesAndAStopAndResumes()

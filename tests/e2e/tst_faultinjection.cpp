@@ -46,11 +46,16 @@ class TestFaultInjection : public QObject
     Q_OBJECT
 private slots:
     void lineNoiseNeverStoresAValueTheMasterDidNotSend();
+    void bitErrorsSettleOnceTheLineIsClean();
+    void foreignFramesLeaveResultsAndSettingsFlowing();
+    void stalledProgramLosesBytesMidFrameAndRecovers();
     void silentMasterLeavesTheScreensOnTheStoredSettings();
     void damagedSettingsFileIsReadAndWrittenAnew();
     void cardPulledBeforeAScreenshotIsSavedIsReported();
     void cardPulledWhileAProfileIsChosenSavesWhatIsChecked();
     void cardPulledDuringAnUpdateEndsInAnErrorPage();
+    void wrongWriteSumEndsTheUpdateWithItsError_data();
+    void wrongWriteSumEndsTheUpdateWithItsError();
 
 private:
     static SystemDataBlock masterBlock(InstrumentRun& run)
@@ -162,6 +167,109 @@ void TestFaultInjection::lineNoiseNeverStoresAValueTheMasterDidNotSend()
         InstrumentRun::waitFor([&] { return storeDiffers(run, storeValuesOf(masterBlock(run))).isEmpty(); }, 10000),
         qPrintable(storeDiffers(run, storeValuesOf(masterBlock(run)))));
     QVERIFY(stored(run, "volume").toInt() > 10);
+    QVERIFY(run.programRunning());
+}
+
+// Bit errors as a line has them, at 50 results a second the errors of a
+// quarter of an hour at 1e-5 in 10 s: two
+// in one frame may cancel in its checksum, so what the store holds meanwhile
+// is not checked. The program neither crashes nor stops asking, and on a
+// clean line one report brings the store level with the master. The frames
+// no checksum could catch are counted and reported.
+void TestFaultInjection::bitErrorsSettleOnceTheLineIsClean()
+{
+    constexpr int kErrorsMs = 10000;
+    InstrumentRun run;
+    QVERIFY(run.startSimulator({QStringLiteral("--result-rate"), QStringLiteral("50")}));
+    QVERIFY(run.startProgram());
+    QVERIFY(
+        InstrumentRun::waitFor([&] { return storeDiffers(run, storeValuesOf(masterBlock(run))).isEmpty(); }, 15000));
+    QVERIFY(run.command("ber 1e-3").startsWith("ok"));
+    QElapsedTimer clock;
+    clock.start();
+    for (int keysPressed = 0; clock.elapsed() < kErrorsMs; QTest::qWait(200)) {
+        if (clock.elapsed() > keysPressed * 1000) {
+            QVERIFY(run.command(keysPressed % 2 ? "key volup" : "key up").startsWith("ok"));
+            ++keysPressed;
+        }
+        QVERIFY(run.programRunning());
+    }
+    const QString status = run.command("status");
+    const QRegularExpressionMatch errors
+        = QRegularExpression("ber 0.001 \\((\\d+) bits flipped, (\\d+) frames damaged past their checksum").match(status);
+    QVERIFY2(errors.hasMatch() && errors.captured(1).toInt() > 0, qPrintable(status));
+    qInfo("%s bits flipped, %s frames to the program damaged past their checksum", qPrintable(errors.captured(1)),
+        qPrintable(errors.captured(2)));
+    QVERIFY(run.command("ber 0").startsWith("ok"));
+
+    // Still asking: the battery poll goes on.
+    const int polls = requestsFor(run, 17);
+    QVERIFY(InstrumentRun::waitFor([&] { return requestsFor(run, 17) > polls; }, 5000));
+    QVERIFY(run.command("key volup").startsWith("ok"));
+    QVERIFY2(
+        InstrumentRun::waitFor([&] { return storeDiffers(run, storeValuesOf(masterBlock(run))).isEmpty(); }, 10000),
+        qPrintable(storeDiffers(run, storeValuesOf(masterBlock(run)))));
+    QVERIFY(run.programRunning());
+}
+
+// Frames between the other nodes take a fifth of the line: the program
+// lets them pass and keeps taking its own, results and settings alike.
+void TestFaultInjection::foreignFramesLeaveResultsAndSettingsFlowing()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator({QStringLiteral("--target"), QStringLiteral("semiconductor")}));
+    QVERIFY(run.startProgram({QStringLiteral("click:btnBarGraph")}));
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 10; }, 15000));
+    QVERIFY(shown(run, "done click:btnBarGraph", 5000));
+    QVERIFY(run.command("foreign 0.2").startsWith("ok"));
+    const int foreignFrom = run.programOutput().size();
+    // Long enough for a second without results to show.
+    QTest::qWait(3000);
+
+    for (int volume = 11; volume <= 15; ++volume) {
+        QVERIFY(run.command("key volup").startsWith("ok"));
+        QVERIFY2(InstrumentRun::waitFor([&] { return stored(run, "volume") == volume; }, 5000),
+            qPrintable(QStringLiteral("volume %1 never stored").arg(volume)));
+    }
+    QVERIFY(!run.programOutput().mid(foreignFrom).contains(QLatin1String("e2e: readings stale")));
+    const QRegularExpressionMatch frames = QRegularExpression("foreign 0.2 \\((\\d+) frames").match(run.command("status"));
+    QVERIFY2(frames.hasMatch() && frames.captured(1).toInt() > 100, qPrintable(run.command("status")));
+    QVERIFY(run.programRunning());
+}
+
+// A program that does not read for a second at 50 results a second: its
+// UART's buffer (1 KiB here) fills and loses the bytes past it wherever a
+// frame is cut, instead of queueing whole frames. The receiver finds the
+// next frame, the readings come back and a change of the master still
+// reaches the store.
+void TestFaultInjection::stalledProgramLosesBytesMidFrameAndRecovers()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator({QStringLiteral("--target"), QStringLiteral("semiconductor"),
+        QStringLiteral("--result-rate"), QStringLiteral("50"), QStringLiteral("--uart-bytes"), QStringLiteral("1024")}));
+    QVERIFY(run.startProgram({QStringLiteral("click:btnBarGraph"), QStringLiteral("await:/sim/stall-now"),
+        QStringLiteral("stall:1000")}));
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 10; }, 15000));
+    QVERIFY(shown(run, "e2e: done click:btnBarGraph", 5000));
+    QVERIFY(run.writeFile("/sim/stall-now", QByteArray()));
+    QVERIFY(shown(run, "e2e: done stall:1000", 5000));
+    const int stalledAt = run.programOutput().size();
+
+    const QRegularExpressionMatch overrun = QRegularExpression("overrun (\\d+) B").match(run.command("status"));
+    QVERIFY(overrun.hasMatch());
+    // A second of results is some 3 KiB: most of it did not fit.
+    QVERIFY2(overrun.captured(1).toInt() > 1024, qPrintable(overrun.captured(0)));
+    QVERIFY(run.command("key volup").startsWith("ok"));
+    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 11; }, 5000));
+    // Live again, whatever the stall made the screen show meanwhile.
+    QVERIFY(InstrumentRun::waitFor(
+        [&] {
+            const QString after = run.programOutput().mid(stalledAt);
+            return !after.contains(QLatin1String("e2e: readings stale"))
+                || after.lastIndexOf(QLatin1String("e2e: readings live"))
+                > after.lastIndexOf(QLatin1String("e2e: readings stale"));
+        },
+        3000));
     QVERIFY(run.programRunning());
 }
 
@@ -295,6 +403,39 @@ void TestFaultInjection::cardPulledDuringAnUpdateEndsInAnErrorPage()
                  30000),
         qPrintable(run.programOutput()));
     QCOMPARE(versionsSeen, QSet<QByteArray> {kInstalledVersion});
+    QVERIFY(!run.programOutput().contains("Software Update is complete"));
+    QCOMPARE(run.readFile(kVersionFile), QByteArray(kInstalledVersion));
+    QVERIFY(run.programRunning());
+}
+
+void TestFaultInjection::wrongWriteSumEndsTheUpdateWithItsError_data()
+{
+    QTest::addColumn<QStringList>("simulatorArguments");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("head programmed wrongly") << QStringList() << "badsum head";
+    QTest::newRow("keypad programmed wrongly") << QStringList() << "badsum keypad";
+    // Slower than the line: records come while the buffer is full and are lost.
+    QTest::newRow("flash slower than the line") << QStringList {"--record-us", "5000"} << QString();
+}
+
+// A node whose flash programmed wrongly, or lost records, reports a wrong
+// sum for its section: the update ends with the write-check error, and the
+// unit is not declared updated.
+void TestFaultInjection::wrongWriteSumEndsTheUpdateWithItsError()
+{
+    QFETCH(QStringList, simulatorArguments);
+    QFETCH(QString, command);
+    InstrumentRun run;
+    QVERIFY(run.startSimulator(simulatorArguments));
+    // Consent, then the versions.
+    QVERIFY(run.startProgram({"click:okButton", "click:okButton"}));
+    QVERIFY(InstrumentRun::waitFor([&] { return requestsFor(run, 120) >= 1; }, 15000));
+    QVERIFY(command.isEmpty() || run.command(command).startsWith("ok"));
+    QVERIFY(run.command("card update").startsWith("ok"));
+
+    QVERIFY2(InstrumentRun::waitFor(
+                 [&] { return run.programOutput().contains("e2e: update page Error: Bad checksum"); }, 60000),
+        qPrintable(run.programOutput()));
     QVERIFY(!run.programOutput().contains("Software Update is complete"));
     QCOMPARE(run.readFile(kVersionFile), QByteArray(kInstalledVersion));
     QVERIFY(run.programRunning());

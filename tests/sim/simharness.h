@@ -25,6 +25,11 @@ public:
     QList<VantorBusMsg> take();
     // The current system data, as the master answers a request for it.
     QByteArray systemData();
+    // Erases `blocks` 64 KiB blocks of a flash node, waits for the erase, and
+    // writes them full of records of a pattern, all at once (the node spaces
+    // them as the line would). Returns the sum of the node's write answer, or
+    // -1 when none came; `sent` is the sum of the bytes written.
+    qint64 flashSection(quint8 nodeId, int blocks, quint32* sent);
 
 private:
     SimInstrument m_instrument;

@@ -4,6 +4,8 @@
 #include "simconfig.h"
 #include "simcontrol.h"
 #include "simdeviceroot.h"
+#include "simflashnode.h"
+#include "simframecodec.h"
 #include "simharness.h"
 #include "simmaster.h"
 #include "simradio.h"
@@ -36,6 +38,15 @@ private slots:
     void systemDataIsPrintedAsTheMasterHoldsIt();
     void requestBehindABrokenLengthIsAnsweredAfterAPause();
     void commandsReachTheNodes();
+    void answersAreLostOrDoubled_data();
+    void answersAreLostOrDoubled();
+    void bitErrorsLetSomeDamagedFramesPass();
+    void delayedNodeAnswersLate();
+    void rebootedNodeIsSilent();
+    void foreignFramesPassTheTouchScreenBy();
+    void badSumIsReportedOnTheNextWriteOnly_data();
+    void badSumIsReportedOnTheNextWriteOnly();
+    void helpNamesEveryCommandOnALineOfItsOwn();
     void rejectsMalformedCommands_data();
     void rejectsMalformedCommands();
     void quitIsRequested();
@@ -236,12 +247,201 @@ void TestSimControl::commandsReachTheNodes()
     QCOMPARE(quint8(m_sim->request(NodeBatteryBoard, MsgRtcGetDateTime).first().GetPayload().at(0)) & 0x80, 0x80);
 }
 
+void TestSimControl::answersAreLostOrDoubled_data()
+{
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<int>("node");
+    QTest::addColumn<int>("request");
+    // Answers that reach the program's link, request by request.
+    QTest::addColumn<QList<int>>("answers");
+    QTest::newRow("drop the next") << QStringList {"drop master 121"} << int(NodeMaster) << int(MsgGetSystemData)
+                                   << QList<int> {0, 1};
+    QTest::newRow("drop the next three, by id")
+        << QStringList {"drop 72 121 3"} << int(NodeMaster) << int(MsgGetSystemData) << QList<int> {0, 0, 0, 1};
+    QTest::newRow("drop 0 takes a drop back")
+        << QStringList {"drop master 121 2", "drop master 121 0"} << int(NodeMaster) << int(MsgGetSystemData)
+        << QList<int> {1, 1};
+    QTest::newRow("another command is not dropped")
+        << QStringList {"drop master 117"} << int(NodeMaster) << int(MsgGetSystemData) << QList<int> {1, 1};
+    QTest::newRow("another node's is not dropped")
+        << QStringList {"drop battery 121"} << int(NodeMaster) << int(MsgGetSystemData) << QList<int> {1};
+    QTest::newRow("twice, then once") << QStringList {"twice battery 17"} << int(NodeBatteryBoard) << int(MsgPing)
+                                      << QList<int> {2, 1};
+    QTest::newRow("a status answer twice")
+        << QStringList {"twice keypad 1"} << int(NodeKeypad) << int(MsgStatusRequest) << QList<int> {2, 1};
+    QTest::newRow("drop, then twice") << QStringList {"drop head 1", "twice head 1"} << int(NodeHead)
+                                      << int(MsgStatusRequest) << QList<int> {0, 2, 1};
+}
+
+void TestSimControl::answersAreLostOrDoubled()
+{
+    QFETCH(QStringList, commands);
+    QFETCH(int, node);
+    QFETCH(int, request);
+    QFETCH(QList<int>, answers);
+    for (const QString& command : commands)
+        QVERIFY(m_control->execute(command).startsWith(QLatin1String("ok")));
+    QSignalSpy delivered(m_bus, &VantorBus::newMsg);
+    for (int expected : answers) {
+        delivered.clear();
+        QCOMPARE(m_sim->request(static_cast<quint8>(node), request).size(), expected);
+        QCOMPARE(delivered.count(), expected);
+    }
+}
+
+// At a high bit error rate two errors now and then cancel in a frame's
+// additive checksum: the simulator counts what no receiver can catch, and
+// what the program's link takes beyond what the master sent is no more.
+void TestSimControl::bitErrorsLetSomeDamagedFramesPass()
+{
+    QVERIFY(m_control->execute(QStringLiteral("ber 3e-3")).startsWith(QLatin1String("ok")));
+    QSignalSpy delivered(m_bus, &VantorBus::newMsg);
+    for (int i = 0; i < 3000; ++i)
+        m_sim->request(NodeMaster, MsgGetSystemData);
+    QVERIFY(m_control->execute(QStringLiteral("ber 0")).startsWith(QLatin1String("ok")));
+
+    const QByteArray block = m_sim->instrument().master()->systemData();
+    int wrong = 0;
+    for (const QList<QVariant>& signal : delivered) {
+        const VantorBusMsg msg = signal.first().value<VantorBusMsg>();
+        wrong += msg.GetMsgType() != MsgGetSystemDataResp || msg.GetPayload() != block;
+    }
+    const qint64 unseen = m_sim->instrument().framesDamagedUnseen();
+    QVERIFY(unseen > 0);
+    QVERIFY2(wrong <= unseen, qPrintable(QString("%1 wrong frames taken, %2 counted").arg(wrong).arg(unseen)));
+    QVERIFY(delivered.count() > 10 * wrong);
+    QVERIFY(m_control->execute(QStringLiteral("status"))
+                .contains(QStringLiteral("frames damaged past their checksum").prepend(QString::number(unseen) + ' ')));
+}
+
+void TestSimControl::delayedNodeAnswersLate()
+{
+    constexpr int kDelayMs = 60;
+    QVERIFY(m_control->execute(QStringLiteral("delay master %1").arg(kDelayMs)).startsWith(QLatin1String("ok")));
+    QElapsedTimer late;
+    late.start();
+    QVERIFY(m_sim->request(NodeMaster, MsgGetSystemData).isEmpty());
+    // Other nodes are not held back.
+    QCOMPARE(m_sim->request(NodeBatteryBoard, MsgPing).size(), 1);
+    QList<VantorBusMsg> answers;
+    QTRY_COMPARE((answers += m_sim->take()).size(), 1);
+    QVERIFY(late.elapsed() >= kDelayMs);
+    QCOMPARE(int(answers.first().GetMsgType()), int(MsgGetSystemDataResp));
+
+    QVERIFY(m_control->execute(QStringLiteral("delay master 0")).startsWith(QLatin1String("ok")));
+    QCOMPARE(m_sim->request(NodeMaster, MsgGetSystemData).size(), 1);
+}
+
+// The return after the reboot time is shown where each node's power-on state is.
+void TestSimControl::rebootedNodeIsSilent()
+{
+    QVERIFY(m_control->execute(QStringLiteral("reboot keypad")).startsWith(QLatin1String("ok")));
+    QVERIFY(m_sim->request(NodeKeypad, MsgStatusRequest).isEmpty());
+    QCOMPARE(m_sim->request(NodeHead, MsgStatusRequest).size(), 1);
+}
+
+// Whole frames with good checksums between the other nodes, at the share of
+// the line asked for; the program's link takes none of them and still takes
+// its own answers.
+void TestSimControl::foreignFramesPassTheTouchScreenBy()
+{
+    constexpr double kShare = 0.2;
+    constexpr int kLineBytesPerSecond = 921600 / 10;
+    QList<QByteArray> chunks;
+    connect(&m_sim->instrument(), &SimInstrument::transmitted, this,
+        [&chunks](const QByteArray& bytes) { chunks.append(bytes); });
+    QSignalSpy delivered(m_bus, &VantorBus::newMsg);
+    QElapsedTimer running;
+    running.start();
+    QVERIFY(m_control->execute(QStringLiteral("foreign %1").arg(kShare)).startsWith(QLatin1String("ok")));
+    QTRY_VERIFY(m_sim->instrument().foreignTraffic().framesSent() >= 10);
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(20);
+        m_sim->request(NodeMaster, MsgGetSystemData);
+    }
+    QVERIFY(m_control->execute(QStringLiteral("foreign 0")).startsWith(QLatin1String("ok")));
+    const qint64 elapsedMs = running.elapsed();
+    const qint64 frames = m_sim->instrument().foreignTraffic().framesSent();
+    QTest::qWait(20);
+    QCOMPARE(m_sim->instrument().foreignTraffic().framesSent(), frames);
+
+    QCOMPARE(delivered.count(), 5);
+    for (const QList<QVariant>& signal : delivered)
+        QCOMPARE(int(signal.first().value<VantorBusMsg>().GetMsgType()), int(MsgGetSystemDataResp));
+    SimFrameCodec reader({NodeBatteryBoard, NodeKeypad, NodeMaster, NodeHead, NodeRadio, NodeTouchScreen});
+    qint64 foreignBytes = 0;
+    int foreignFrames = 0;
+    for (const QByteArray& chunk : chunks) {
+        const QList<QByteArray> frames = reader.feed(chunk);
+        QCOMPARE(frames.size(), 1);
+        QCOMPARE(frames.first(), chunk);
+        const VantorBusMsg msg(chunk);
+        if (msg.GetDestId() == NodeTouchScreen)
+            continue;
+        QVERIFY(msg.GetSourceId() != NodeTouchScreen && msg.GetSourceId() != msg.GetDestId());
+        foreignBytes += chunk.size();
+        ++foreignFrames;
+    }
+    QCOMPARE(foreignFrames, frames);
+    // Never more than the share of the time it ran, give or take a frame.
+    const double owed = kShare * kLineBytesPerSecond * elapsedMs / 1000.0;
+    QVERIFY2(foreignBytes <= owed + 80 && foreignBytes >= owed * 0.4,
+        qPrintable(QString("%1 bytes in %2 ms").arg(foreignBytes).arg(elapsedMs)));
+}
+
+void TestSimControl::badSumIsReportedOnTheNextWriteOnly_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("id");
+    QTest::newRow("head") << "head" << int(NodeHead);
+    QTest::newRow("keypad by id") << "71" << int(NodeKeypad);
+}
+
+void TestSimControl::badSumIsReportedOnTheNextWriteOnly()
+{
+    QFETCH(QString, node);
+    QFETCH(int, id);
+    QVERIFY(m_control->execute(QStringLiteral("badsum ") + node).startsWith(QLatin1String("ok")));
+    quint32 sent = 0;
+    const qint64 reported = m_sim->flashSection(static_cast<quint8>(id), 1, &sent);
+    QVERIFY(reported >= 0);
+    QVERIFY(reported != qint64(sent));
+    sent = 0;
+    const qint64 next = m_sim->flashSection(static_cast<quint8>(id), 1, &sent);
+    QCOMPARE(next, qint64(sent));
+}
+
+// Every line of the list names a command the simulator takes, each once.
+void TestSimControl::helpNamesEveryCommandOnALineOfItsOwn()
+{
+    const QStringList lines = m_control->execute(QStringLiteral("help")).split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QStringLiteral("ok: commands"));
+    QStringList named;
+    for (const QString& line : lines.mid(1)) {
+        if (line.isEmpty())
+            break;
+        named.append(line.simplified().section(QLatin1Char(' '), 0, 0));
+    }
+    for (const char* name :
+        {"delay", "drop", "twice", "reboot", "foreign", "badsum", "ber", "lose", "noise", "silence", "quit"})
+        QVERIFY2(named.contains(QLatin1String(name)), name);
+    QCOMPARE(named.removeDuplicates(), 0);
+    for (const QString& name : named)
+        QVERIFY2(!m_control->execute(name).contains(QLatin1String("unknown command")), qPrintable(name));
+    // The answers the bus leaves open are named with the simulator's choice.
+    QVERIFY(lines.contains(QStringLiteral("answers left open on the bus, as this simulator gives them:")));
+}
+
 void TestSimControl::rejectsMalformedCommands_data()
 {
     QTest::addColumn<QString>("line");
     for (const char* line :
         {"bogus", "charge 101", "charge x", "mains maybe", "target tree", "key banana", "silence 73", "unsilence",
-            "corrupt nicely", "card shuffle", "oscillator fast", "noise", "noise loud", "noise -1", "noise 101"})
+            "corrupt nicely", "card shuffle", "oscillator fast", "noise", "noise loud", "noise -1", "noise 101",
+            "delay master", "delay master -5", "delay tree 5", "delay 73 5", "drop master", "drop master 300",
+            "drop master 121 x", "drop master 121 -1", "twice radio", "twice radio 1 2", "reboot", "reboot 73",
+            "foreign", "foreign 1.5", "foreign x", "badsum master", "badsum", "ber", "ber 2", "ber x", "lose -0.1",
+            "lose 0.1 0.2"})
         QTest::newRow(line) << QString::fromLatin1(line);
 }
 

@@ -1,5 +1,6 @@
 #include "simbuslog.h"
 #include "simframecodec.h"
+#include "simlinefaults.h"
 #include "vantorbusmsg.h"
 #include "vantorbusmsgreceiver.h"
 #include "vantorbusmsgtype.h"
@@ -31,6 +32,8 @@ private slots:
     void encodedFrameCarriesTheNodeAsSource();
     void logNamesTheCatalogueClass_data();
     void logNamesTheCatalogueClass();
+    void lineFaultsFallIndependentlyOfTheChunks_data();
+    void lineFaultsFallIndependentlyOfTheChunks();
 };
 
 void TestSimFrames::readerTakesFramesForEveryPlayedNode_data()
@@ -110,35 +113,90 @@ void TestSimFrames::encodedFrameCarriesTheNodeAsSource()
 void TestSimFrames::logNamesTheCatalogueClass_data()
 {
     QTest::addColumn<int>("command");
+    QTest::addColumn<int>("source");
     QTest::addColumn<int>("destination");
     QTest::addColumn<QString>("className");
-    QTest::newRow("trip level") << 82 << int(NodeMaster) << "SetTripLevelMsg";
-    QTest::newRow("vibration") << 82 << int(NodeKeypad) << "VantorActivateHapticRequest";
-    QTest::newRow("battery-board push") << 20 << int(NodeMaster) << "SetFlashMsgReq";
-    QTest::newRow("battery-board pushed") << 20 << int(NodeTouchScreen) << "SetBBMFlashMsgResp";
-    QTest::newRow("status request") << 0 << int(NodeRadio) << "StatusRequestMsg";
-    QTest::newRow("status answer") << 1 << int(NodeTouchScreen) << "GetSelectIdMsg";
-    QTest::newRow("set answer") << 103 << int(NodeTouchScreen) << "GetCountryMsgResp";
-    QTest::newRow("admin options") << 2 << int(NodeMaster) << "SetAdminOptionsMsg";
-    QTest::newRow("admin options answer") << 3 << int(NodeTouchScreen) << "GetAdminOptionsMsgResp";
-    QTest::newRow("flash answer") << 32 << int(NodeTouchScreen) << "SetEepromMsgResp";
-    QTest::newRow("result") << 149 << int(NodeTouchScreen) << "VantorGetResultResponseMsg";
-    QTest::newRow("unknown") << 97 << int(NodeTouchScreen) << "(unknown)";
+    const int tsc = NodeTouchScreen;
+    QTest::newRow("trip level") << 82 << tsc << int(NodeMaster) << "SetTripLevelMsg";
+    QTest::newRow("vibration") << 82 << tsc << int(NodeKeypad) << "VantorActivateHapticRequest";
+    QTest::newRow("battery-board push") << 20 << tsc << int(NodeMaster) << "SetFlashMsgReq";
+    QTest::newRow("battery-board pushed") << 20 << int(NodeMaster) << tsc << "SetBBMFlashMsgResp";
+    QTest::newRow("status request") << 0 << tsc << int(NodeRadio) << "StatusRequestMsg";
+    QTest::newRow("status answer") << 1 << int(NodeRadio) << tsc << "GetSelectIdMsg";
+    QTest::newRow("version answer") << 1 << int(NodeMaster) << tsc << "GetSelectIdMsg";
+    QTest::newRow("set answer") << 103 << int(NodeMaster) << tsc << "GetCountryMsgResp";
+    QTest::newRow("admin options") << 2 << tsc << int(NodeMaster) << "SetAdminOptionsMsg";
+    QTest::newRow("admin options answer") << 3 << int(NodeMaster) << tsc << "GetAdminOptionsMsgResp";
+    QTest::newRow("flash answer") << 32 << int(NodeHead) << tsc << "SetEepromMsgResp";
+    QTest::newRow("result from the radio") << 149 << int(NodeRadio) << tsc << "VantorGetResultResponseMsg";
+    QTest::newRow("result from the master") << 149 << int(NodeMaster) << tsc << "VantorGetResultResponseMsg";
+    QTest::newRow("trip-level answer") << 83 << int(NodeMaster) << tsc << "GetTripLevelMsgResp";
+    QTest::newRow("keypad's vibration answer") << 83 << int(NodeKeypad) << tsc << "(keypad answer)";
+    QTest::newRow("auto-off answer") << 99 << int(NodeMaster) << tsc << "GetAutoOffMsgResp";
+    QTest::newRow("97 is no answer") << 97 << int(NodeMaster) << tsc << "(unknown)";
+    QTest::newRow("battery status from the master") << 17 << int(NodeMaster) << tsc << "(unknown)";
+    QTest::newRow("ambient from anyone") << 145 << int(NodeHead) << tsc << "VantorGetAmbientResponseMsg";
+    QTest::newRow("acknowledgement") << 119 << int(NodeMaster) << tsc << "(acknowledgement)";
 }
 
 void TestSimFrames::logNamesTheCatalogueClass()
 {
     QFETCH(int, command);
+    QFETCH(int, source);
     QFETCH(int, destination);
     QFETCH(QString, className);
-    QCOMPARE(SimBusLog::className(command, static_cast<quint8>(destination)), className);
+    QCOMPARE(SimBusLog::className(command, static_cast<quint8>(source), static_cast<quint8>(destination)), className);
 
     const VantorBusMsg msg(
         static_cast<VantorBusMsgType>(command), static_cast<char>(destination), 5, QByteArray("\xAB\x01", 2));
-    const QString line = SimBusLog::describe(SimFrameCodec::encode(msg, NodeMaster));
+    const QString line = SimBusLog::describe(SimFrameCodec::encode(msg, static_cast<quint8>(source)));
     QVERIFY2(
         line.contains(className) && line.contains(QLatin1String("sub   5")) && line.endsWith(QLatin1String("ab 01")),
         qPrintable(line));
+}
+
+void TestSimFrames::lineFaultsFallIndependentlyOfTheChunks_data()
+{
+    QTest::addColumn<double>("bitErrorRate");
+    QTest::addColumn<double>("byteLossRate");
+    QTest::newRow("bit errors") << 1e-3 << 0.0;
+    QTest::newRow("lost bytes") << 0.0 << 1e-2;
+    QTest::newRow("both") << 1e-3 << 1e-2;
+}
+
+// Each bit and each byte on its own: the faults do not depend on how the
+// stream is cut into chunks, and come at the rate asked for.
+void TestSimFrames::lineFaultsFallIndependentlyOfTheChunks()
+{
+    QFETCH(double, bitErrorRate);
+    QFETCH(double, byteLossRate);
+    constexpr int kBytes = 200000;
+    const QByteArray stream(kBytes, '\x55');
+    SimLineFaults whole(7);
+    SimLineFaults chunked(7);
+    for (SimLineFaults* faults : {&whole, &chunked}) {
+        faults->setBitErrorRate(bitErrorRate);
+        faults->setByteLossRate(byteLossRate);
+    }
+    const QByteArray once = whole.apply(stream);
+    QByteArray inChunks;
+    for (int at = 0, size = 1; at < kBytes; at += size, size = size % 300 + 1)
+        inChunks += chunked.apply(stream.mid(at, size));
+    QCOMPARE(inChunks, once);
+
+    const qint64 bitsFlipped = whole.bitsFlipped();
+    const qint64 bytesLost = whole.bytesLost();
+    QCOMPARE(once.size(), kBytes - bytesLost);
+    // Within five standard deviations of what the rates give.
+    const double flips = bitErrorRate * kBytes * 8;
+    const double losses = byteLossRate * kBytes;
+    QVERIFY2(qAbs(bitsFlipped - flips) <= 5 * std::sqrt(flips), qPrintable(QString::number(bitsFlipped)));
+    QVERIFY2(qAbs(bytesLost - losses) <= 5 * std::sqrt(losses), qPrintable(QString::number(bytesLost)));
+    int damaged = 0;
+    for (char byte : once)
+        damaged += byte != '\x55';
+    QVERIFY(damaged <= bitsFlipped);
+    QCOMPARE(damaged > 0, bitErrorRate > 0);
 }
 
 QTEST_GUILESS_MAIN(TestSimFrames)

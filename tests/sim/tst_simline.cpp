@@ -8,9 +8,46 @@
 #include "vantorbusmsgtype.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+// The program's end of the line as its port opens it: raw, at the bus's
+// rate, and then not read until the test reads it.
+int openAsProgram(const QString& device)
+{
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios settings {};
+    ::tcgetattr(fd, &settings);
+    ::cfmakeraw(&settings);
+    ::cfsetspeed(&settings, B921600);
+    ::tcsetattr(fd, TCSANOW, &settings);
+    return fd;
+}
+
+QByteArray readAvailable(int fd)
+{
+    QByteArray bytes;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, static_cast<int>(n));
+    return bytes;
+}
+
+QByteArray record(int number)
+{
+    const VantorBusMsg msg(MsgSetEeprom, static_cast<char>(NodeTouchScreen), 3, QByteArray(256, char(number)));
+    return SimFrameCodec::encode(msg, NodeKeypad);
+}
+} // namespace
 
 // The simulator on a real pseudo-terminal, with the program's bus link on
 // the other end, as detector_ui runs against it.
@@ -22,6 +59,8 @@ private slots:
     void requestReachesTheSimulatorAndItsAnswerComesBack();
     void bytesMoveAtTheBaudRateTheProgramSet_data();
     void bytesMoveAtTheBaudRateTheProgramSet();
+    void bytesPastTheProgramsBufferAreLostMidFrame();
+    void bytesForAClosedLineAreGone();
 };
 
 void TestSimLine::requestReachesTheSimulatorAndItsAnswerComesBack()
@@ -111,6 +150,77 @@ void TestSimLine::bytesMoveAtTheBaudRateTheProgramSet()
         QVERIFY2(fastestSecond >= baud / 10 * 8 / 10 && fastestSecond <= baud / 10 * 11 / 10,
             qPrintable(QString::number(fastestSecond)));
     }
+}
+
+// A UART does not queue whole frames for a program that does not read: the
+// line goes on carrying bytes, and those that find the buffer full are lost.
+void TestSimLine::bytesPastTheProgramsBufferAreLostMidFrame()
+{
+    constexpr int kBufferBytes = 1000;
+    QTemporaryDir root;
+    DevicePaths::setRoot(root.path());
+    SimPseudoTerminal line;
+    QString error;
+    QVERIFY2(line.open(DevicePaths::serialDevice(), &error), qPrintable(error));
+    line.setReceiveBufferBytes(kBufferBytes);
+    const int program = openAsProgram(DevicePaths::serialDevice());
+    QVERIFY(program >= 0);
+
+    QByteArray sent;
+    for (int i = 0; i < 20; ++i) {
+        sent += record(i);
+        line.write(record(i));
+    }
+    // Until the line has carried everything: what waits for the program and
+    // what was lost make up what was sent.
+    const auto unread = [program] {
+        int count = 0;
+        ::ioctl(program, FIONREAD, &count);
+        return count;
+    };
+    QTRY_COMPARE(line.bytesOverrun() + unread(), qint64(sent.size()));
+    const QByteArray got = readAvailable(program);
+    // The oldest bytes, cut off inside a frame; a tick of the line at most
+    // may come in before the pseudo-terminal counts the bytes it holds.
+    QVERIFY(sent.startsWith(got));
+    QVERIFY2(got.size() >= kBufferBytes && got.size() <= kBufferBytes + 200, qPrintable(QString::number(got.size())));
+    QCOMPARE(line.bytesOverrun(), sent.size() - got.size());
+
+    // Read again, the line delivers again.
+    line.write(record(42));
+    QByteArray after;
+    QTRY_COMPARE((after += readAvailable(program)), record(42));
+    ::close(program);
+}
+
+void TestSimLine::bytesForAClosedLineAreGone()
+{
+    QTemporaryDir root;
+    DevicePaths::setRoot(root.path());
+    SimPseudoTerminal line;
+    QString error;
+    QVERIFY2(line.open(DevicePaths::serialDevice(), &error), qPrintable(error));
+    line.setReceiveBufferBytes(4096);
+    QVERIFY(!line.programHasLine());
+    line.write(record(1));
+    QCOMPARE(line.bytesLostWhileClosed(), qint64(record(1).size()));
+
+    int program = openAsProgram(DevicePaths::serialDevice());
+    QVERIFY(line.programHasLine());
+    line.write(record(2));
+    QByteArray got;
+    QTRY_COMPARE((got += readAvailable(program)), record(2));
+    ::close(program);
+    QVERIFY(!line.programHasLine());
+    line.write(record(3));
+
+    // What came while it was closed is not there when it opens again.
+    program = openAsProgram(DevicePaths::serialDevice());
+    line.write(record(4));
+    got.clear();
+    QTRY_COMPARE((got += readAvailable(program)), record(4));
+    QCOMPARE(line.bytesLostWhileClosed(), qint64(2 * record(1).size()));
+    ::close(program);
 }
 
 QTEST_GUILESS_MAIN(TestSimLine)

@@ -41,7 +41,8 @@ private slots:
     void setRequestAnswersWithNextOddCodeAndStores_data();
     void setRequestAnswersWithNextOddCodeAndStores();
     void systemDataRequestsUseTheBlock();
-    void loadSettingsAnswersThenReportsSystemData();
+    void loadSettingsAnswersOnlyTheLoad();
+    void rebootedMasterComesBackWithItsSavedSettings();
     void scansReturnToTheModeTheyInterrupted();
     void countryModelAndStartupFlags();
     void zoneOfEveryRegion_data();
@@ -118,7 +119,9 @@ void TestSimMaster::systemDataRequestsUseTheBlock()
     QCOMPARE(sim.systemData(), imported);
 }
 
-void TestSimMaster::loadSettingsAnswersThenReportsSystemData()
+// The load is answered with 117 alone: the touch screen asks for the
+// loaded settings itself.
+void TestSimMaster::loadSettingsAnswersOnlyTheLoad()
 {
     SimHarness sim {SimConfig()};
     const QByteArray factory = sim.systemData();
@@ -126,13 +129,29 @@ void TestSimMaster::loadSettingsAnswersThenReportsSystemData()
     QCOMPARE(commands(sim.request(NodeMaster, MsgSaveUserSettings)), QList<int>({MsgSaveUserSettingsAck}));
     sim.request(NodeMaster, MsgSetPowerLevel, 0, bytes({9}));
 
-    const QList<VantorBusMsg> loaded = sim.request(NodeMaster, MsgLoadUserSettings, 1);
-    QCOMPARE(commands(loaded), QList<int>({MsgLoadUserSettingsResp, MsgGetSystemDataResp}));
-    QCOMPARE(loaded.at(1).GetPayload().at(6), char(3));
+    QCOMPARE(commands(sim.request(NodeMaster, MsgLoadUserSettings, 1)), QList<int>({MsgLoadUserSettingsResp}));
+    QCOMPARE(sim.systemData().at(6), char(3));
 
-    const QList<VantorBusMsg> defaults = sim.request(NodeMaster, MsgLoadUserSettings, 2);
-    QCOMPARE(commands(defaults), QList<int>({MsgLoadUserSettingsResp, MsgGetSystemDataResp}));
-    QCOMPARE(defaults.at(1).GetPayload(), factory);
+    QCOMPARE(commands(sim.request(NodeMaster, MsgLoadUserSettings, 2)), QList<int>({MsgLoadUserSettingsResp}));
+    QCOMPARE(sim.systemData(), factory);
+    QVERIFY(sim.take().isEmpty());
+}
+
+// A rebooted master is silent for its reboot time and comes back with the
+// settings it saved, not those set since.
+void TestSimMaster::rebootedMasterComesBackWithItsSavedSettings()
+{
+    SimConfig config;
+    config.rebootMs = 100;
+    SimHarness sim {config};
+    sim.request(NodeMaster, MsgSetPowerLevel, 0, bytes({3}));
+    sim.request(NodeMaster, MsgSaveUserSettings);
+    sim.request(NodeMaster, MsgSetPowerLevel, 0, bytes({9}));
+
+    sim.instrument().reboot(NodeMaster);
+    QVERIFY(sim.request(NodeMaster, MsgGetSystemData).isEmpty());
+    QTRY_VERIFY(!sim.request(NodeMaster, MsgGetSystemData).isEmpty());
+    QCOMPARE(int(sim.instrument().master()->powerLevel()), 3);
 }
 
 void TestSimMaster::scansReturnToTheModeTheyInterrupted()

@@ -1,5 +1,6 @@
 #include "simbatteryboard.h"
 #include "simconfig.h"
+#include "simflashnode.h"
 #include "simharness.h"
 #include "simradio.h"
 #include "simscenario.h"
@@ -62,6 +63,9 @@ private slots:
     void clockRunsFromWhatWasSet();
     void flashTakesSectionsAndAnswersTheirSum_data();
     void flashTakesSectionsAndAnswersTheirSum();
+    void flashBufferDecidesWhetherRecordsAreLost_data();
+    void flashBufferDecidesWhetherRecordsAreLost();
+    void rebootedFlashNodeForgetsItsSection();
     void keypadAnswersVibration();
     void resetNodeIsGoneForItsRebootTime();
     void statusTextsCarryTypeCodes_data();
@@ -219,6 +223,59 @@ void TestSimPeripherals::resetNodeIsGoneForItsRebootTime()
     QVERIFY(sim.request(NodeHead, MsgStatusRequest).isEmpty());
     QTRY_VERIFY(!sim.request(NodeHead, MsgStatusRequest).isEmpty());
     QVERIFY(rebooting.elapsed() >= 300);
+}
+
+void TestSimPeripherals::flashBufferDecidesWhetherRecordsAreLost_data()
+{
+    QTest::addColumn<int>("programUs");
+    QTest::addColumn<int>("bufferRecords");
+    QTest::addColumn<bool>("lost");
+    const SimConfig defaults;
+    QTest::newRow("defaults keep up with the line") << defaults.recordProgramUs << defaults.flashBufferRecords << false;
+    QTest::newRow("programs as fast as the line, one record held") << 2800 << 1 << false;
+    QTest::newRow("slower than the line, buffer fills") << 5000 << 3 << true;
+}
+
+// Records come as fast as the line carries them; a node that programs slower
+// fills its buffer and loses records, and its sum then differs.
+void TestSimPeripherals::flashBufferDecidesWhetherRecordsAreLost()
+{
+    QFETCH(int, programUs);
+    QFETCH(int, bufferRecords);
+    QFETCH(bool, lost);
+    SimConfig config;
+    config.eraseMsPerBlock = 10;
+    config.recordProgramUs = programUs;
+    config.flashBufferRecords = bufferRecords;
+    SimHarness sim {config};
+
+    quint32 sent = 0;
+    const qint64 reported = sim.flashSection(NodeKeypad, 1, &sent);
+    QVERIFY(reported >= 0);
+    QCOMPARE(sim.instrument().keypad()->recordsLost() > 0, lost);
+    QCOMPARE(reported != qint64(sent), lost);
+}
+
+// A reset in the middle of an erase: the node comes back knowing nothing of it.
+void TestSimPeripherals::rebootedFlashNodeForgetsItsSection()
+{
+    SimConfig config;
+    config.rebootMs = 100;
+    config.eraseMsPerBlock = 150;
+    SimHarness sim {config};
+    QByteArray erase(10, '\0');
+    erase[0] = 1;
+    sim.request(NodeHead, MsgSetEeprom, 2, erase);
+    sim.request(NodeHead, MsgMasterReset, 0, QByteArray(1, '\1'));
+    QTRY_VERIFY(!sim.request(NodeHead, MsgStatusRequest).isEmpty());
+    sim.request(NodeHead, MsgSetEeprom, 3, QByteArray(256, '\1'));
+    QTest::qWait(config.eraseMsPerBlock);
+    QVERIFY(sim.take().isEmpty());
+
+    // And it takes a new section as any other.
+    quint32 sent = 0;
+    const qint64 reported = sim.flashSection(NodeHead, 1, &sent);
+    QCOMPARE(reported, qint64(sent));
 }
 
 void TestSimPeripherals::keypadAnswersVibration()

@@ -128,7 +128,7 @@ const SimControl::Command SimControl::kCommands[] = {
     {"card", "insert [folder] | update [folder] [x.y.z] [head-bytes keypad-bytes [pushes]] | present | mount [folder] "
              "| remove",
         "a micro SD card put in (seen, then mounted), one with a signed update package (default 1.1.0, 70000 and "
-        "20000 bytes of head and keypad image; pushes: battery-board and head-display images too), or pulled",
+        "20000 bytes of head and keypad image, both bands and every keypad type; pushes: battery-board and head-display images too), or pulled",
         &SimControl::card},
     {"mains", "on|off", "the charger plugged in or out", &SimControl::mains},
     {"charge", "<0-100>", "the smart battery's charge in percent", &SimControl::charge},
@@ -252,9 +252,10 @@ QString SimControl::insertCard(const QString& folder)
     return QStringLiteral("ok: card present, mounted in %1 ms").arg(m_mountTimer.interval());
 }
 
-// An update card: a package for either band (head and keypad images, a small
-// file-system image, optionally the battery-board and head-display images)
-// and the script that installs the image; then inserted like any card, so the
+// An update card: a package for either band and every keypad type (head
+// images of both bands, the three keypad images, a small file-system image,
+// optionally the battery-board and head-display images) and the script that
+// installs the image; then inserted like any card, so the
 // program offers the update once it is mounted.
 QString SimControl::insertUpdateCard(const QStringList& args)
 {
@@ -278,6 +279,8 @@ QString SimControl::insertUpdateCard(const QStringList& args)
     writer.addSection(QStringLiteral("ha24"), firmwareSection("HCC24", headBytes));
     writer.addSection(QStringLiteral("ha900"), firmwareSection("HCC900", headBytes));
     writer.addSection(QStringLiteral("ka"), firmwareSection("KEY", keypadBytes));
+    writer.addSection(QStringLiteral("ka_any_xc7s6"), firmwareSection("KEY_7S6", keypadBytes));
+    writer.addSection(QStringLiteral("ka_any_xc7s25"), firmwareSection("KEY_7S25", keypadBytes));
     if (pushes) {
         writer.addSection(QStringLiteral("OR2BA"), firmwareSection("BBM", 1000));
         writer.addSection(QStringLiteral("OR2HA"), firmwareSection("HDC", 1000));

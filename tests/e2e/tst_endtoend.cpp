@@ -24,13 +24,14 @@ private slots:
     void silentMasterIsAskedAgainEveryOneAndAHalfSeconds();
     void lostAnswerOfARetryingChainIsAskedForAgain_data();
     void lostAnswerOfARetryingChainIsAskedForAgain();
-    void lostBatteryRegisterAnswerEndsTheChainUntilTheInformationScreen();
+    void lostBatteryRegisterAnswersAreAskedAgain();
     void storeFollowsTheMastersSystemDataAndItsChanges();
     void factoryResetFetchesTheMastersDefaults();
     void silentRadioShowsStaleReadingsUntilItSpeaksAgain();
     void survivesCorruptBytesAndAStopAndResumes();
     void updateCardOpensTheUpdateDialog();
     void profileOfTheOtherBandLeavesTheUpdateOnThisBand();
+    void answersLostAtStartUpNeverPickTheFirmware();
 
 private:
     static QVariant stored(const InstrumentRun& run, const QString& name)
@@ -135,25 +136,25 @@ void TestEndToEnd::lostAnswerOfARetryingChainIsAskedForAgain()
 // reads every register. The chain starts twice at start-up (on the first
 // battery status, for the information screen, and on its own timer): both
 // first answers are lost.
-void TestEndToEnd::lostBatteryRegisterAnswerEndsTheChainUntilTheInformationScreen()
+// Two register answers lost on the line: each is asked for again, every
+// register is read, and the chain then ends while the polling goes on.
+void TestEndToEnd::lostBatteryRegisterAnswersAreAskedAgain()
 {
     InstrumentRun run;
     QVERIFY(run.startSimulator());
     QVERIFY(run.command("drop battery 19 2").startsWith("ok"));
-    QVERIFY(run.startProgram({"await:/sim/open-info", "click:btnSetup", "press:infoButton"}));
+    QVERIFY(run.startProgram());
     const QRegularExpression registerRequest(QStringLiteral("-> 70 .* cmd +19 sub +(\\d+) "));
-    const auto registersAsked = [&] { return run.framesFromProgram().filter(registerRequest).size(); };
-    QVERIFY(InstrumentRun::waitFor([&] { return run.busLog().filter(QStringLiteral("dropped: ")).size() == 2; }, 15000));
-    const int asked = registersAsked();
+    const auto registersAsked = [&] { return run.framesFromProgram().filter(registerRequest); };
+    const int kRegisters = 6;
+    QVERIFY2(InstrumentRun::waitFor([&] { return registersAsked().size() == kRegisters + 2; }, 20000),
+        qPrintable(run.busLog().filter(QRegularExpression("cmd +19 |dropped")).join('\n')));
+    QVERIFY(InstrumentRun::waitFor(
+        [&] { return run.busLog().filter(QRegularExpression("70 BBM +-> 69 .* cmd +19 sub +34 ")).size() == 1; },
+        5000));
     const int polls = timesOf(run, 17).size();
-    QVERIFY(InstrumentRun::waitFor([&] { return timesOf(run, 17).size() > polls; }, 5000));
-    QVERIFY2(registersAsked() == asked,
-        qPrintable(run.busLog().filter(QRegularExpression("cmd +(17|19) |dropped")).join('\n')));
-
-    QVERIFY(run.writeFile("/sim/open-info", QByteArray()));
-    QVERIFY2(InstrumentRun::waitFor([&] { return registersAsked() == asked + 6; }, 10000),
-        qPrintable(QStringLiteral("%1 registers asked for").arg(registersAsked() - asked)));
-    QVERIFY(run.framesFromProgram().filter(registerRequest).last().contains(QRegularExpression("sub +34 ")));
+    QVERIFY(InstrumentRun::waitFor([&] { return timesOf(run, 17).size() > polls + 1; }, 8000));
+    QCOMPARE(registersAsked().size(), kRegisters + 2);
     QVERIFY(run.programRunning());
 }
 
@@ -292,6 +293,37 @@ void TestEndToEnd::silentRadioShowsStaleReadingsUntilItSpeaksAgain()
         },
         3000));
     QVERIFY(run.programRunning());
+}
+
+// A 900 MHz unit with a keypad controller of type 02 whose system
+// information and keypad status were lost at start-up: the store still says
+// 2.4 GHz and the version collector has no keypad type. The update asks the
+// unit afresh and writes this unit's images, not the defaults'.
+void TestEndToEnd::answersLostAtStartUpNeverPickTheFirmware()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator({QStringLiteral("--band"), QStringLiteral("900"), QStringLiteral("--keypad-type"),
+        QStringLiteral("02")}));
+    // Start-up asks for the system information three times; the version
+    // collector asks the keypad controller four times, then passes it over.
+    QVERIFY(run.command("drop master 109 3").startsWith("ok"));
+    QVERIFY(run.command("drop keypad 1 4").startsWith("ok"));
+    QVERIFY(run.startProgram({"click:okButton", "click:okButton"}));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.busLog().filter(QStringLiteral("dropped: ")).size() == 7; },
+                 30000),
+        qPrintable(run.busLog().filter(QStringLiteral("dropped")).join('\n')));
+    QVERIFY2((stored(run, "adminOptions").toInt() & 0x40) == 0,
+        qPrintable(run.busLog().filter(QRegularExpression("cmd +10[89] |dropped")).join('\n')));
+
+    QVERIFY(run.command("card update").startsWith("ok"));
+    QVERIFY2(
+        InstrumentRun::waitFor([&] { return !erasesTo(run, 71).isEmpty(); }, 60000), qPrintable(run.programOutput()));
+    const QStringList headErases = erasesTo(run, 74);
+    QCOMPARE(headErases.size(), 1);
+    QVERIFY2(headErases.first().contains(QByteArray("HCC900").toHex(' ')), qPrintable(headErases.first()));
+    const QStringList keypadErases = erasesTo(run, 71);
+    QCOMPARE(keypadErases.size(), 1);
+    QVERIFY2(keypadErases.first().contains(QByteArray("KEY_7S6").toHex(' ')), qPrintable(keypadErases.first()));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -42,6 +42,8 @@ class TestUpdateOverLine : public QObject
 private slots:
     void largeSectionsInstallAtTheLinesPace();
     void nodeFallingSilentTimesOutAfterTheLastRecordLeft();
+    void doubledAnswersFromTheHeadStartNothingTwice();
+    void answerLaterThanTheEnginesLimitEndsInAnError();
 
 private:
     static bool startUpdate(InstrumentRun& run, const QString& card);
@@ -122,6 +124,47 @@ void TestUpdateOverLine::nodeFallingSilentTimesOutAfterTheLastRecordLeft()
     QVERIFY(afterLastRecordMs >= 1500);
     QVERIFY(afterLastRecordMs <= 3500);
     QVERIFY(!run.programOutput().contains("Software Update is complete"));
+    QVERIFY(run.programRunning());
+}
+
+// The head's erase answer (its next command 32) arrives twice: the second
+// lands while the engine writes the records and is ignored, so the head is
+// still erased once and written whole, and the keypad controller after it.
+void TestUpdateOverLine::doubledAnswersFromTheHeadStartNothingTwice()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator());
+    QVERIFY(run.command("twice head 32").startsWith("ok"));
+    QVERIFY(run.startProgram({"click:okButton", "click:okButton"}));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.programOutput().contains("listening for data"); }, 15000));
+    QVERIFY(run.command(QStringLiteral("card update %1 1.2.3 65536 65536").arg(run.path("/sim/sdcard")))
+                .startsWith("ok"));
+    QVERIFY2(InstrumentRun::waitFor(
+                 [&] { return run.programOutput().contains("e2e: update page Rebooting the head"); }, 60000),
+        qPrintable(run.programOutput().right(2000)));
+    const QStringList log = run.busLog();
+    QCOMPARE(recordsTo(log, 74), 256);
+    QCOMPARE(recordsTo(log, 71), 256);
+    QCOMPARE(log.filter(QRegularExpression(" in +69 \\S+ +-> 74 .*cmd +32 sub +2 ")).size(), 1);
+    QVERIFY(!run.programOutput().contains("e2e: update page Error"));
+}
+
+// The keypad controller answers everything 3 s late: its erase answer is
+// within the 20 s an erase may take, its write answer past the 2 s a write
+// may: the update ends in the no-response error, it does not hang.
+void TestUpdateOverLine::answerLaterThanTheEnginesLimitEndsInAnError()
+{
+    InstrumentRun run;
+    QVERIFY(run.startSimulator());
+    QVERIFY(run.command("delay keypad 3000").startsWith("ok"));
+    QVERIFY(run.startProgram({"click:okButton", "click:okButton"}));
+    QVERIFY(InstrumentRun::waitFor([&] { return run.programOutput().contains("listening for data"); }, 15000));
+    QVERIFY(run.command(QStringLiteral("card update %1 1.2.3 0 65536").arg(run.path("/sim/sdcard"))).startsWith("ok"));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.programOutput().contains(kNoResponse); }, 60000),
+        qPrintable(run.programOutput().right(2000)));
+    QVERIFY(run.programOutput().contains("e2e: update page Writing KEY"));
+    QVERIFY(!run.programOutput().contains("Software Update is complete"));
+    QCOMPARE(run.readFile(kVersionFile).contains("1.2.3"), false);
     QVERIFY(run.programRunning());
 }
 

@@ -5,7 +5,7 @@ set -e
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 export DEBIAN_FRONTEND=noninteractive
 PACKAGES="
-  cmake g++ make pkg-config python3
+  cmake g++ make pkg-config python3 ccache
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev libqt5svg5-dev
   libqwt-qt5-dev libqt5webkit5-dev
   libjson-c-dev libssl-dev openssl libudev-dev libdbus-1-dev dbus

@@ -9,6 +9,11 @@ set -e
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
+# Compilations are reused from earlier runs in any folder this tree is cloned
+# to: paths are taken relative to it, and its name is left out of the key.
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1
+
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j2
 

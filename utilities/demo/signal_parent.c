@@ -94,8 +94,8 @@ static void waitForAlarm(const sigset_t* handled)
 
 int main(void)
 {
-    /* The handler writes directly: keep the main flow's lines in order with it. */
-    setvbuf(stdout, NULL, _IONBF, 0);
+    /* The handler writes directly, so the main flow writes each line in one
+     * write() too: a signal between the text and its line feed would split it. */
 
     sigset_t handled;
     sigemptyset(&handled);
@@ -107,7 +107,7 @@ int main(void)
     sigaction(SIGALRM, &action, NULL);
     sigaction(SIGCHLD, &action, NULL);
 
-    printf("child process starting\n");
+    writeText("child process starting\n");
     pid_t child = fork();
     if (child < 0) {
         perror("fork");
@@ -116,9 +116,9 @@ int main(void)
     if (child == 0)
         runChild();
 
-    printf("Parent blocks and waits for signal from child\n");
+    writeText("Parent blocks and waits for signal from child\n");
     waitForAlarm(&handled);
-    printf("Got signal from child\n");
-    printf("done\n");
+    writeText("Got signal from child\n");
+    writeText("done\n");
     return 0;
 }

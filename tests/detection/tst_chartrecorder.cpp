@@ -64,7 +64,7 @@ QwtPlotCurve* trace(ChartRecorder* recorder, ChartRecorder::RadioData id)
     return nullptr;
 }
 
-// Ticks come from the test alone.
+// Ticks come from the test alone (a new duration also redraws everything).
 void holdSampleTimer(ChartRecorder* recorder)
 {
     recorder->setPlotDuration(3600 * 1000);
@@ -154,6 +154,9 @@ void TestChartRecorder::init()
     m_fixture.reset();
     SettingsTestFixture::storeSettings({{"chartTime", 1}, {"tripLevel", 10}});
     m_display = new ChartDisplay;
+    // Held before the window is shown: a slow machine would otherwise take
+    // a sample of its own while the window comes up.
+    holdSampleTimer(recorder());
     m_display->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_display));
 }
@@ -166,9 +169,6 @@ void TestChartRecorder::cleanup()
 void TestChartRecorder::keepsEachPeriodsPeak()
 {
     ChartRecorder* chart = recorder();
-    holdSampleTimer(chart);
-    // A slow machine may have taken a sample before the timer was held.
-    const size_t before = trace(chart, ChartRecorder::Rx2Data)->dataSize();
     m_fixture.bus.deliver(result(10, 150, 20), 75);
     m_fixture.bus.deliver(result(12, 60, 40), 75);
     tick(chart);
@@ -178,7 +178,7 @@ void TestChartRecorder::keepsEachPeriodsPeak()
 
     // A period without data: no harmonics, the power holds.
     tick(chart);
-    QCOMPARE(trace(chart, ChartRecorder::Rx2Data)->dataSize(), before + 2);
+    QCOMPARE(trace(chart, ChartRecorder::Rx2Data)->dataSize(), size_t(2));
     QCOMPARE(trace(chart, ChartRecorder::Rx2Data)->sample(0).y(), 0.0);
     QCOMPARE(trace(chart, ChartRecorder::Rx3Data)->sample(0).y(), 0.0);
     QCOMPARE(trace(chart, ChartRecorder::PowerData)->sample(0).y(), 60.0);
@@ -193,7 +193,6 @@ void TestChartRecorder::keepsEachPeriodsPeak()
 void TestChartRecorder::hiddenChartIsCurrentWhenShown()
 {
     ChartRecorder* chart = recorder();
-    holdSampleTimer(chart);
     m_display->hide();
     tick(chart, 5);
     m_display->show();
@@ -208,7 +207,6 @@ void TestChartRecorder::hiddenChartIsCurrentWhenShown()
 void TestChartRecorder::shiftsAndDropsTheOldestSample()
 {
     ChartRecorder* chart = recorder();
-    holdSampleTimer(chart);
     chart->NewHarmonicData(20, 239, 0);
     tick(chart);
     tick(chart, 299);
@@ -247,7 +245,6 @@ void TestChartRecorder::marksTheHighestOlderSample()
     QFETCH(QList<int>, levels3rd);
     QFETCH(QPointF, marker);
     ChartRecorder* chart = recorder();
-    holdSampleTimer(chart);
     for (int i = 0; i < levels2nd.size(); ++i) {
         chart->NewHarmonicData(10, levels2nd[i], levels3rd[i]);
         tick(chart);
@@ -267,9 +264,10 @@ void TestChartRecorder::announcesTargetClasses()
 
 void TestChartRecorder::plotTouchesCycleTheDuration()
 {
+    const ChartDisplay fresh;
+    QCOMPARE(timersOf(fresh.findChild<ChartRecorder*>()).first().interval, 65);
     ChartRecorder* chart = recorder();
     QCOMPARE(chart->title().text(), QStringLiteral("20 seconds"));
-    QCOMPARE(timersOf(chart).first().interval, 65);
 
     const QList<QPair<QString, int>> cycle {
         {"30 seconds", 100}, {"1 minute", 200}, {"10 seconds", 30}, {"20 seconds", 65}};
@@ -379,7 +377,6 @@ void TestChartRecorder::volumeModeVersusMute()
 // repaint the button and the screen behind it without end.
 void TestChartRecorder::paintingDoesNotRepaintItself()
 {
-    holdSampleTimer(recorder());
     QTest::qWait(50);
     PaintCounter paints(m_display);
     QTest::qWait(100);
@@ -388,7 +385,6 @@ void TestChartRecorder::paintingDoesNotRepaintItself()
 
 void TestChartRecorder::resultRepaintsTheSliderOnlyWhenItChanges()
 {
-    holdSampleTimer(recorder());
     QTest::qWait(50);
     auto* home = m_display->findChild<QPushButton*>(QStringLiteral("btnHome"));
     QVERIFY(home);
@@ -496,7 +492,6 @@ void TestChartRecorder::scrolledPictureIsTheFullRedraw()
     QFETCH(int, samples);
     QFETCH(int, samplesPerPaint);
     ChartRecorder* chart = recorder();
-    holdSampleTimer(chart);
     QCoreApplication::processEvents();
     PaintCounter canvasPaints(chart->canvas());
     for (int n = 0; n < samples; ++n) {
@@ -521,7 +516,6 @@ void TestChartRecorder::scrolledPictureIsTheFullRedraw()
 void TestChartRecorder::hiddenTraceLeavesNoInk()
 {
     ChartRecorder* chart = recorder();
-    holdSampleTimer(chart);
     for (int n = 0; n < 60; ++n) {
         feedShape(chart, Sweep, n);
         tick(chart);

@@ -4,6 +4,7 @@
 #include "devicepaths.h"
 #include "serialbusport.h"
 #include "vantorbusmsgreceiver.h"
+#include "vantorbusvocabulary.h"
 
 #include <QDebug>
 #include <QThread>
@@ -130,90 +131,22 @@ void VantorBus::onReadyRead()
     m_receiver->giveNewData(m_port->readAll());
 }
 
-VantorBus::DispatchAction VantorBus::dispatchActionFor(int command)
-{
-    switch (command) {
-    case 1:
-    case 2:
-    case 3:
-    case 17:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 32:
-    case 33:
-    case 35:
-    case 37:
-    case 39:
-    case 41:
-    case 43:
-    case 45:
-    case 47:
-    case 49:
-    case 51:
-    case 53:
-    case 55:
-    case 61:
-    case 63:
-    case 69:
-    case 71:
-    case 73:
-    case 75:
-    case 81:
-    case 83:
-    case 89:
-    case 91:
-    case 93:
-    case 95:
-    case 99:
-    case 101:
-    case 103:
-    case 109:
-    case 113:
-    case 117:
-    case 121:
-    case 123:
-    case 125:
-    case 127:
-    case 129:
-    case 131:
-    case 141:
-    case 143:
-    case 145:
-    case 149:
-    case 157:
-    case 161:
-        return Broadcast;
-    case 153:
-        return TransmitControl;
-    case 87:
-    case 107:
-    case 119:
-    case 155:
-        return DropSilently;
-    default:
-        return Unhandled;
-    }
-}
-
 void VantorBus::onNewRawMsg(const QByteArray& frame)
 {
     const VantorBusMsg msg(frame);
-    switch (dispatchActionFor(msg.GetMsgType())) {
-    case Broadcast:
+    switch (VantorBusVocabulary::deliveryOf(msg.GetMsgType())) {
+    case VantorBusDelivery::Deliver:
         emit newMsg(msg);
         break;
-    case TransmitControl:
+    case VantorBusDelivery::TransmitControl:
         if (msg.GetSubType() != 0)
             stopSending();
         else
             resumeSending();
         break;
-    case DropSilently:
+    case VantorBusDelivery::Acknowledgement:
         break;
-    case Unhandled:
+    case VantorBusDelivery::NotReceived:
         qDebug() << "VantorBus: unhandled msg: " << QString::number(msg.GetMsgType(), 16);
         break;
     }

@@ -23,7 +23,6 @@ class VantorBus : public QObject
 {
     Q_OBJECT
 public:
-    enum DispatchAction { Broadcast, TransmitControl, DropSilently, Unhandled };
     // Longer than any stop of the master (its image pushes take up to 20 s).
     static constexpr int kStopBoundMs = 30000;
 
@@ -37,7 +36,6 @@ public:
     ~VantorBus() override;
 
     static int GetMyBusId() { return NodeTouchScreen; }
-    static DispatchAction dispatchActionFor(int command);
 
     // Safe from any thread: a frame is written whole, never interleaved with
     // another; frames from other threads go out through the port's own thread.

@@ -8,6 +8,7 @@
 #include "getfreqvaluemsgresp.h"
 #include "getsystemdatamsgresp.h"
 #include "getzonemsgresp.h"
+#include "mastermode.h"
 #include "vantorgetambientresponsemsg.h"
 
 #include <QByteArray>
@@ -23,7 +24,6 @@
 namespace {
 constexpr quint32 kMHz = 1000000;
 constexpr int kBands = 3;
-constexpr quint8 kAutoScanMode = 6;
 
 void dropDebugLines(QtMsgType, const QMessageLogContext&, const QString&)
 { }
@@ -230,13 +230,13 @@ void Charts::systemData(const QByteArray& payload)
     for (int band = 0; band < kBands; ++band) {
         Expected& e = m_expected[band];
         FreqScanModel& model = m_models[band];
-        const bool completes = e.pending && mode != kAutoScanMode;
+        const bool completes = e.pending && mode != MasterAutoScan;
         require(model.takeScanCompletion(msg) == completes, "scan completes on the first other mode");
         if (completes)
             e.pending = false;
         if (e.current == 0)
             e.current = hertz;
-        const bool moves = hertz != e.current && mode != kAutoScanMode && e.base != 0;
+        const bool moves = hertz != e.current && mode != MasterAutoScan && e.base != 0;
         if (moves)
             e.current = hertz;
         const FreqScanModel::Reaction reaction = model.followSystemData(msg);

@@ -1,18 +1,11 @@
 #include "operatingmodeusersetting.h"
 
 #include "audiomodeusersetting.h"
+#include "mastermode.h"
 #include "setoperatingmodemsg.h"
 #include "vantorbus.h"
 
 #include <QDebug>
-
-namespace {
-constexpr quint8 kMasterStandby = 0;
-constexpr quint8 kMasterAmbient = 6;
-constexpr quint8 kMasterLastAmbientScan = 9;
-constexpr quint8 kMasterEcho = 10;
-constexpr quint8 kMasterCw = 13;
-} // namespace
 
 OperatingModeUserSetting::OperatingModeUserSetting()
     : UserSettingInt(QStringLiteral("userSettings/operatingMode"), OperatingModeStandby)
@@ -26,17 +19,17 @@ void OperatingModeUserSetting::Set(eOperatingMode value)
 
 void OperatingModeUserSetting::SyncWithMasterValue(unsigned char masterCode)
 {
-    if (masterCode == kMasterStandby) {
+    if (masterCode == MasterStandby) {
         UserSettingInt::Set(OperatingModeStandby);
     } else if (masterCode >= AudioModeTone && masterCode <= AudioModeThirdFm) {
         UserSettingInt::Set(OperatingModeSearch);
         // Stored without a request: the master is already in this mode.
         AudioModeUserSetting().SyncWithMasterValue(masterCode);
-    } else if (masterCode >= kMasterAmbient && masterCode <= kMasterLastAmbientScan) {
+    } else if (masterCode >= MasterAutoScan && masterCode <= MasterRx3Scan) {
         UserSettingInt::Set(OperatingModeAmbient);
-    } else if (masterCode == kMasterEcho) {
+    } else if (masterCode == MasterEcho) {
         UserSettingInt::Set(OperatingModeEcho);
-    } else if (masterCode == kMasterCw) {
+    } else if (masterCode == MasterCw) {
         UserSettingInt::Set(OperatingModeCw);
     }
 }
@@ -45,16 +38,16 @@ quint8 OperatingModeUserSetting::GetValueMappedToMasterOpModeValue() const
 {
     switch (Get()) {
     case OperatingModeStandby:
-        return kMasterStandby;
+        return MasterStandby;
     case OperatingModeAmbient:
-        return kMasterAmbient;
+        return MasterAutoScan;
     case OperatingModeCw:
         qDebug() << "TODO ERROR:  TODO:  CW? What to do?";
         return AudioModeUserSetting().GetValueMappedToMasterOpMode();
     case OperatingModeEcho:
-        return kMasterEcho;
+        return MasterEcho;
     case OperatingModeSearch:
         return AudioModeUserSetting().GetValueMappedToMasterOpMode();
     }
-    return kMasterStandby;
+    return MasterStandby;
 }

@@ -1,6 +1,7 @@
 #include "simmaster.h"
 
 #include "simbytes.h"
+#include "mastermode.h"
 #include "simconfig.h"
 #include "vantorbusmsgtype.h"
 
@@ -60,12 +61,6 @@ constexpr std::array<SetRequest, 14> kSetRequests {{
 constexpr quint8 kMuteBit = 0x80;
 constexpr quint8 kMaxVolume = 50;
 constexpr quint8 kMaxPowerLevel = 20;
-constexpr quint8 kStandby = 0;
-constexpr quint8 kFirstSearchMode = 1;
-constexpr quint8 kLastSearchMode = 5;
-constexpr quint8 kLastScanMode = 9;
-constexpr quint8 kTx1ScanMode = 7;
-constexpr quint8 kPreviousMode = 255;
 constexpr int kRepeatsPerStep = 20;
 
 enum Key : quint8 {
@@ -88,7 +83,7 @@ const char* const kVersions[] = {"MST 2.1.7", "BBM 1.3.2", "HDC 1.0.9", "RAD 3.2
 
 bool isScanMode(quint8 mode)
 {
-    return mode >= SimMaster::kAutoScanMode && mode <= kLastScanMode;
+    return mode >= MasterAutoScan && mode <= MasterRx3Scan;
 }
 
 QByteArray factorySettings(bool band900)
@@ -96,7 +91,7 @@ QByteArray factorySettings(bool band900)
     QByteArray block(SimMaster::kSystemDataSize, '\0');
     block.replace(0, 4, "QVX0");
     auto set = [&block](int offset, quint8 value) { block[offset] = static_cast<char>(value); };
-    set(OperatingModeByte, kFirstSearchMode); // search with the tone
+    set(OperatingModeByte, MasterFirstSearch); // search with the tone
     set(FreqModeByte, 1); // automatic
     set(PowerLevelByte, 10);
     set(TxPowerModeByte, 1); // automatic
@@ -136,13 +131,13 @@ quint8 SimMaster::powerLevel() const
 
 bool SimMaster::isSearching() const
 {
-    return operatingMode() >= kFirstSearchMode && operatingMode() <= kLastSearchMode;
+    return operatingMode() >= MasterFirstSearch && operatingMode() <= MasterLastSearch;
 }
 
 int SimMaster::scannedBand() const
 {
     const quint8 mode = operatingMode();
-    return mode > kAutoScanMode && mode <= kLastScanMode ? mode - kTx1ScanMode : -1;
+    return mode > MasterAutoScan && mode <= MasterRx3Scan ? mode - MasterTx1Scan : -1;
 }
 
 SimZone SimMaster::zone() const
@@ -238,7 +233,7 @@ void SimMaster::answerSet(const VantorBusMsg& request)
 
 void SimMaster::setOperatingMode(quint8 code)
 {
-    if (code == kPreviousMode) {
+    if (code == MasterSearch) {
         setByte(OperatingModeByte, m_resumeMode);
         return;
     }
@@ -306,7 +301,7 @@ bool SimMaster::applyKey(quint8 code)
         break;
     case KeyAudio:
         if (isSearching())
-            setOperatingMode(operatingMode() % kLastSearchMode + 1);
+            setOperatingMode(operatingMode() % MasterLastSearch + 1);
         break;
     case KeySet:
         setByte(VolumeByte, byte(VolumeByte) ^ kMuteBit);
@@ -322,12 +317,12 @@ bool SimMaster::applyKey(quint8 code)
 
 void SimMaster::toggleStandby()
 {
-    if (operatingMode() == kStandby) {
-        setOperatingMode(qMax(m_resumeMode, kFirstSearchMode));
+    if (operatingMode() == MasterStandby) {
+        setOperatingMode(qMax<quint8>(m_resumeMode, MasterFirstSearch));
         return;
     }
     m_resumeMode = operatingMode();
-    setByte(OperatingModeByte, kStandby);
+    setByte(OperatingModeByte, MasterStandby);
 }
 
 void SimMaster::stepVolume(int delta)
@@ -338,11 +333,11 @@ void SimMaster::stepVolume(int delta)
 
 void SimMaster::onAutoScanProgress(bool complete)
 {
-    if (operatingMode() != kAutoScanMode)
+    if (operatingMode() != MasterAutoScan)
         return;
     // The touch screen takes the first mode other than 6 as the end of the scan.
     if (complete)
-        setByte(OperatingModeByte, kTx1ScanMode);
+        setByte(OperatingModeByte, MasterTx1Scan);
     send(MsgGetSystemDataResp, 0, m_block);
 }
 

@@ -13,7 +13,6 @@ class SimMaster : public SimNode
     Q_OBJECT
 public:
     static constexpr int kSystemDataSize = 28;
-    static constexpr quint8 kAutoScanMode = 6;
 
     SimMaster(const SimConfig& config, QObject* parent);
 

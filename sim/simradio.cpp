@@ -1,6 +1,7 @@
 #include "simradio.h"
 
 #include "simbytes.h"
+#include "mastermode.h"
 #include "simconfig.h"
 #include "simmaster.h"
 #include "vantorbusmsgtype.h"
@@ -34,7 +35,7 @@ void SimRadio::step()
         m_levels = m_scenario.levelsAt(m_period, m_master.powerLevel());
         sendResult();
     }
-    const bool autoScan = m_master.operatingMode() == SimMaster::kAutoScanMode;
+    const bool autoScan = m_master.operatingMode() == MasterAutoScan;
     if (!autoScan)
         m_autoScanFrames = 0;
     if ((autoScan || m_master.scannedBand() >= 0) && m_period % kPeriodsPerAmbient == 0)
@@ -67,7 +68,7 @@ void SimRadio::sendResult()
 
 void SimRadio::sendAmbient()
 {
-    const bool autoScan = m_master.operatingMode() == SimMaster::kAutoScanMode;
+    const bool autoScan = m_master.operatingMode() == MasterAutoScan;
     const int band = autoScan ? m_autoScanFrames % kBands : m_master.scannedBand();
     QByteArray payload;
     payload.append(autoScan ? char(1) : char(0));

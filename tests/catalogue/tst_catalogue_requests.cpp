@@ -1,4 +1,5 @@
 #include "vantorbuscatalogue.h"
+#include "vantorbusvocabulary.h"
 
 #include <QtTest>
 
@@ -34,48 +35,51 @@ private slots:
 
 void TestCatalogueRequests::requestFields_data()
 {
+    QTest::addColumn<QString>("className");
     QTest::addColumn<VantorBusMsg>("msg");
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("destination");
     QTest::addColumn<int>("subType");
     QTest::addColumn<QByteArray>("payload");
 
-    auto row
-        = [](const char* name, const VantorBusMsg& msg, int command, int destination, int subType, const char* hex) {
-              QTest::newRow(name) << msg << command << destination << subType << QByteArray::fromHex(hex);
-          };
-    row("version of the radio", StatusRequestMsg(NodeRadio), 0, 75, 0, "");
-    row("version of processor 3", GetSelectIdMsg(3), 1, 72, 3, "");
-    row("admin options low byte first", SetAdminOptionsMsg(0x1240), 2, 72, 0, "4012");
-    row("battery ping", GetPingMsg(), 17, 70, 0, "");
-    row("reset keypad controller", MasterResetRequest(NodeKeypad), 18, 71, 0, "01");
-    row("smart-battery register", GetSmbMsg(GetSmbMsg::ManufactureDate), 19, 70, 27, "");
-    row("push battery-board image", SetFlashMsgReq(SetFlashMsgReq::BatteryBoardImage), 20, 72, 0, "");
-    row("push head-display image", SetFlashMsgReq(SetFlashMsgReq::HeadDisplayImage), 21, 72, 0, "");
-    row("set clock, Sunday", RtcSetDateTimeMsg(kSundayAfternoon, NodeBatteryBoard), 22, 70, 0, "05071407090325");
-    row("read clock", RtcGetDateTimeMsg(), 23, 70, 0, "");
-    row("search mode", SetOperatingModeMsg(SetOperatingModeMsg::SearchMode), 34, 72, 0, "ff");
-    row("frequency 2,404,000,000 Hz", SetFreqValueMsg(2404000000u), 50, 72, 0, "00214a8f");
-    row("volume 5 muted", SetVolumeMsg(5, true), 62, 72, 0, "85");
-    row("volume 5", SetVolumeMsg(5, false), 62, 72, 0, "05");
-    row("volume too high cannot set mute", SetVolumeMsg(200, false), 62, 72, 0, "7f");
-    row("negative volume", SetVolumeMsg(-3, true), 62, 72, 0, "80");
-    row("trip level to the master", SetTripLevelMsg(7), 82, 72, 0, "07");
-    row("vibration to the keypad controller", VantorActivateHapticRequest(1), 82, 71, 0, "0401");
-    row("key press", SetKeyPressEventMsg(0x31), 106, 72, 0x31, "");
-    row("key release", SetKeyPressEventMsg(SetKeyPressEventMsg::kKeyReleased), 106, 72, 0, "");
-    row("3rd-harmonic spectrum", FftCorrelatedDataRequestMsg(FftCorrelatedDataRequestMsg::ThirdHarmonic), 112, 75, 0,
+    auto row = [](const char* name, const char* className, const VantorBusMsg& msg, int command, int destination,
+                  int subType, const char* hex) {
+        QTest::newRow(name) << QString::fromLatin1(className) << msg << command << destination << subType
+                            << QByteArray::fromHex(hex);
+    };
+    row("version of the radio", "StatusRequestMsg", StatusRequestMsg(NodeRadio), 0, 75, 0, "");
+    row("version of processor 3", "GetSelectIdMsg", GetSelectIdMsg(3), 1, 72, 3, "");
+    row("admin options low byte first", "SetAdminOptionsMsg", SetAdminOptionsMsg(0x1240), 2, 72, 0, "4012");
+    row("battery ping", "GetPingMsg", GetPingMsg(), 17, 70, 0, "");
+    row("reset keypad controller", "MasterResetRequest", MasterResetRequest(NodeKeypad), 18, 71, 0, "01");
+    row("smart-battery register", "GetSmbMsg", GetSmbMsg(GetSmbMsg::ManufactureDate), 19, 70, 27, "");
+    row("push battery-board image", "SetFlashMsgReq", SetFlashMsgReq(SetFlashMsgReq::BatteryBoardImage), 20, 72, 0, "");
+    row("push head-display image", "SetFlashMsgReq", SetFlashMsgReq(SetFlashMsgReq::HeadDisplayImage), 21, 72, 0, "");
+    row("set clock, Sunday", "RtcSetDateTimeMsg", RtcSetDateTimeMsg(kSundayAfternoon, NodeBatteryBoard), 22, 70, 0, "05071407090325");
+    row("read clock", "RtcGetDateTimeMsg", RtcGetDateTimeMsg(), 23, 70, 0, "");
+    row("search mode", "SetOperatingModeMsg", SetOperatingModeMsg(MasterSearch), 34, 72, 0, "ff");
+    row("frequency 2,404,000,000 Hz", "SetFreqValueMsg", SetFreqValueMsg(2404000000u), 50, 72, 0, "00214a8f");
+    row("volume 5 muted", "SetVolumeMsg", SetVolumeMsg(5, true), 62, 72, 0, "85");
+    row("volume 5", "SetVolumeMsg", SetVolumeMsg(5, false), 62, 72, 0, "05");
+    row("volume too high cannot set mute", "SetVolumeMsg", SetVolumeMsg(200, false), 62, 72, 0, "7f");
+    row("negative volume", "SetVolumeMsg", SetVolumeMsg(-3, true), 62, 72, 0, "80");
+    row("trip level to the master", "SetTripLevelMsg", SetTripLevelMsg(7), 82, 72, 0, "07");
+    row("vibration to the keypad controller", "VantorActivateHapticRequest", VantorActivateHapticRequest(1), 82, 71, 0, "0401");
+    row("key press", "SetKeyPressEventMsg", SetKeyPressEventMsg(0x31), 106, 72, 0x31, "");
+    row("key release", "SetKeyPressEventMsg", SetKeyPressEventMsg(SetKeyPressEventMsg::kKeyReleased), 106, 72, 0, "");
+    row("3rd-harmonic spectrum", "FftCorrelatedDataRequestMsg", FftCorrelatedDataRequestMsg(FftCorrelatedDataRequestMsg::ThirdHarmonic), 112, 75, 0,
         "03");
-    row("factory defaults", LoadUserSettingsMsg(LoadUserSettingsMsg::FactoryDefaults), 116, 72, 2, "");
-    row("start-up flag set", SetUflagsMsg(1), 142, 72, 0, "01ff");
-    row("start-up flag other value", SetUflagsMsg(2), 142, 72, 0, "00ff");
-    row("result request", VantorGetResultRequestMsg(), 148, 75, 0, "");
-    row("keypad exit", SetKeypadExitMsg(), 154, 72, 0, "00");
-    row("zone of region 9", GetZoneMsg(9), 156, 72, 9, "");
+    row("factory defaults", "LoadUserSettingsMsg", LoadUserSettingsMsg(LoadUserSettingsMsg::FactoryDefaults), 116, 72, 2, "");
+    row("start-up flag set", "SetUflagsMsg", SetUflagsMsg(1), 142, 72, 0, "01ff");
+    row("start-up flag other value", "SetUflagsMsg", SetUflagsMsg(2), 142, 72, 0, "00ff");
+    row("result request", "VantorGetResultRequestMsg", VantorGetResultRequestMsg(), 148, 75, 0, "");
+    row("keypad exit", "SetKeypadExitMsg", SetKeypadExitMsg(), 154, 72, 0, "00");
+    row("zone of region 9", "GetZoneMsg", GetZoneMsg(9), 156, 72, 9, "");
 }
 
 void TestCatalogueRequests::requestFields()
 {
+    QFETCH(QString, className);
     QFETCH(VantorBusMsg, msg);
     QFETCH(int, command);
     QFETCH(int, destination);
@@ -86,6 +90,8 @@ void TestCatalogueRequests::requestFields()
     QCOMPARE(int(msg.GetDestId()), destination);
     QCOMPARE(int(msg.GetSubType()), subType);
     QCOMPARE(msg.GetPayload().toHex(), payload.toHex());
+    // The vocabulary names the class that builds the request.
+    QCOMPARE(QString::fromLatin1(VantorBusVocabulary::className(command, NodeTouchScreen, destination)), className);
 }
 
 void TestCatalogueRequests::frameBytes_data()

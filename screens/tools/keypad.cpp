@@ -50,7 +50,7 @@ void Keypad::on_btnMenu_clicked()
 void Keypad::leave()
 {
     UserSettingsService::Get()->Refresh();
-    VantorBus::Get()->sendMsg(SetOperatingModeMsg(SetOperatingModeMsg::SearchMode));
+    VantorBus::Get()->sendMsg(SetOperatingModeMsg(MasterSearch));
     VantorBus::Get()->sendMsg(SetKeypadExitMsg());
 }
 

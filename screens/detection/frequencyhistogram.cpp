@@ -190,7 +190,7 @@ void FrequencyHistogram::doTX1ScanMode()
     m_freqMode = FreqModeManual;
     emit autoMarkerPosition(m_markerIndex);
     m_autoScanRequested = false;
-    VantorBus::Get()->sendMsg(SetOperatingModeMsg(SetOperatingModeMsg::Tx1ScanMode));
+    VantorBus::Get()->sendMsg(SetOperatingModeMsg(MasterTx1Scan));
 }
 
 void FrequencyHistogram::doRX2ScanMode()
@@ -198,7 +198,7 @@ void FrequencyHistogram::doRX2ScanMode()
     checkBandButtons(false, true, false);
     showRangeLabels(2);
     m_autoScanRequested = false;
-    VantorBus::Get()->sendMsg(SetOperatingModeMsg(SetOperatingModeMsg::Rx2ScanMode));
+    VantorBus::Get()->sendMsg(SetOperatingModeMsg(MasterRx2Scan));
 }
 
 void FrequencyHistogram::doRX3ScanMode()
@@ -206,7 +206,7 @@ void FrequencyHistogram::doRX3ScanMode()
     checkBandButtons(false, false, true);
     showRangeLabels(3);
     m_autoScanRequested = false;
-    VantorBus::Get()->sendMsg(SetOperatingModeMsg(SetOperatingModeMsg::Rx3ScanMode));
+    VantorBus::Get()->sendMsg(SetOperatingModeMsg(MasterRx3Scan));
 }
 
 void FrequencyHistogram::doAutoScanMode()
@@ -214,12 +214,12 @@ void FrequencyHistogram::doAutoScanMode()
     checkBandButtons(true, true, true);
     showRangeLabels(1);
     m_freqMode = FreqModeAuto;
-    VantorBus::Get()->sendMsg(SetOperatingModeMsg(SetOperatingModeMsg::AutoScanMode));
+    VantorBus::Get()->sendMsg(SetOperatingModeMsg(MasterAutoScan));
 }
 
 void FrequencyHistogram::doSearchMode()
 {
-    VantorBus::Get()->sendMsg(SetOperatingModeMsg(SetOperatingModeMsg::SearchMode));
+    VantorBus::Get()->sendMsg(SetOperatingModeMsg(MasterSearch));
 }
 
 void FrequencyHistogram::checkBandButtons(bool tx1, bool rx2, bool rx3)

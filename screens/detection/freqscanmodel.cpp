@@ -59,7 +59,7 @@ FreqScanModel::Reaction FreqScanModel::takeZone(const GetZoneMsgResp& msg)
 
 bool FreqScanModel::takeScanCompletion(const GetSystemDataMsgResp& msg)
 {
-    if (!m_scanDataPending || msg.systemData().operatingMode == SetOperatingModeMsg::AutoScanMode)
+    if (!m_scanDataPending || msg.systemData().operatingMode == MasterAutoScan)
         return false;
     m_scanDataPending = false;
     return true;
@@ -71,7 +71,7 @@ FreqScanModel::Reaction FreqScanModel::followSystemData(const GetSystemDataMsgRe
     Reaction reaction;
     if (m_currentFrequency == 0)
         m_currentFrequency = data.freqValue;
-    if (data.freqValue != m_currentFrequency && data.operatingMode != SetOperatingModeMsg::AutoScanMode
+    if (data.freqValue != m_currentFrequency && data.operatingMode != MasterAutoScan
         && m_base != 0) {
         m_currentFrequency = data.freqValue;
         reaction.markerBin = binOf(m_currentFrequency);

@@ -1,6 +1,9 @@
 # detector_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [WIDGETS] [LABELS <labels...>])
 # One executable per test source group, linked against the layer libraries
 # (never recompiling their sources). WIDGETS tests get the offscreen platform.
+# Labels say where a test cannot run: e2e (over the simulator), fuzz (clang
+# and sanitizers), host-only (needs the device root's stand-ins, which a device
+# build does not use), starts-programs (runs programs of the build as children).
 
 # Sanitizer run-time options for every test of a DETECTOR_SANITIZE build. Any
 # report fails the test; leaks are checked, with suppressions only for leaks

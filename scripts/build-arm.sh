@@ -25,18 +25,9 @@ step() { echo "== $* ($(($(date +%s) - START)) s)"; }
 # 1. Host tools: the cross compiler, the emulator, the sysroot maker, the
 #    host's Qt code generators, dbus-daemon for the agent's test.
 step "host packages"
+. scripts/packages.sh
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
-export DEBIAN_FRONTEND=noninteractive
-PACKAGES="cmake make pkg-config file qtbase5-dev-tools crossbuild-essential-armhf
-  qemu-user-static binfmt-support mmdebstrap dbus dpkg-dev lintian"
-missing=""
-for p in $PACKAGES; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends $missing
-fi
+install_packages $CROSS_TOOL_PACKAGES
 
 # Tests that start other ARM programs (the utilities) need the kernel to hand
 # ARM executables to qemu; QEMU_LD_PREFIX and QEMU_CPU reach those children.
@@ -100,14 +91,12 @@ step "build (-j$JOBS)"
 nice -n 10 cmake --build "$BUILD" -j"$JOBS"
 
 # 4. Unit tests, each ARM test program under qemu-arm (CMAKE_CROSSCOMPILING_EMULATOR).
-#    Left out of this run only:
-#    - label fuzz: this build has no fuzz targets (clang and sanitizers);
-#    - tests that need the device root's stand-ins, which a device build does
-#      not use (it asks udev for the SD card and runs the real "date"):
-#      tst_timeservice, tst_settingsprofiles, tst_metascreenshot,
-#      tst_diagnosticsdialog;
-#    - without binfmt_misc, the tests that start ARM programs of their own:
-#      tst_agent, tst_certtools, tst_demotools.
+#    Left out of this run only, by their labels:
+#    - fuzz: this build has no fuzz targets (clang and sanitizers);
+#    - host-only: tests that need the device root's stand-ins, which a device
+#      build does not use (it asks udev for the SD card and runs the real "date");
+#    - starts-programs, without binfmt_misc: tests that start ARM programs of
+#      their own.
 step "tests under qemu-arm"
 export QEMU_LD_PREFIX="$SYSROOT" QEMU_CPU=cortex-a8
 # A device build sets the clock with the platform's "date" found on PATH:
@@ -115,10 +104,10 @@ export QEMU_LD_PREFIX="$SYSROOT" QEMU_CPU=cortex-a8
 mkdir -p "$BUILD/test-path"
 printf '#!/bin/sh\necho "$*" >>"%s"\n' "$BUILD/test-path/date.log" >"$BUILD/test-path/date"
 chmod +x "$BUILD/test-path/date"
-EXCLUDE="tst_timeservice|tst_settingsprofiles|tst_metascreenshot|tst_diagnosticsdialog"
-[ "$BINFMT" = yes ] || EXCLUDE="$EXCLUDE|tst_agent|tst_certtools|tst_demotools"
+EXCLUDE="fuzz|host-only"
+[ "$BINFMT" = yes ] || EXCLUDE="$EXCLUDE|starts-programs"
 PATH="$BUILD/test-path:$PATH" \
-  ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" -LE '^fuzz$' -E "^($EXCLUDE)\$"
+  ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" -LE "^($EXCLUDE)\$"
 
 # 5. Stage the device's files (/usr/bin, /etc/init.d, /etc/default) and pack them.
 step "stage and pack"

@@ -14,16 +14,9 @@ MIRROR=http://deb.debian.org/debian
 SECURITY=http://deb.debian.org/debian-security
 KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
 
-# What the build links (see cmake/DetectorDependencies.cmake and every
-# CMakeLists.txt), plus the C and C++ libraries themselves and the fonts the
-# widget tests draw with. apt adds the dependencies.
-PACKAGES="
-  libc6-dev libstdc++-12-dev
-  qtbase5-dev libqt5serialport5-dev libqt5svg5-dev libqwt-qt5-dev
-  libqt5webkit5-dev
-  libjson-c-dev libssl-dev libudev-dev libdbus-1-dev
-  fonts-dejavu-core
-"
+# What the build links, with the C and C++ libraries; apt adds the dependencies.
+. scripts/packages.sh
+PACKAGES="$SYSROOT_BASE_PACKAGES $LIBRARY_PACKAGES"
 # The stamp changes with the way the folder is made, too.
 STAMP_TEXT="$SUITE with package records: $(echo $PACKAGES)"
 STAMP="$DEST/.detector-sysroot"

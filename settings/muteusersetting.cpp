@@ -14,7 +14,7 @@ void MuteUserSetting::Set(eMuteUserSetting value)
 
 void MuteUserSetting::SyncWithMasterValue(unsigned char volumeByte)
 {
-    UserSettingInt::Set((volumeByte & 0x80) ? MuteOn : MuteOff);
+    StoreFromMaster((volumeByte & 0x80) ? MuteOn : MuteOff);
 }
 
 void MuteUserSetting::Toggle()

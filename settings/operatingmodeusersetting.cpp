@@ -20,17 +20,17 @@ void OperatingModeUserSetting::Set(eOperatingMode value)
 void OperatingModeUserSetting::SyncWithMasterValue(unsigned char masterCode)
 {
     if (masterCode == MasterStandby) {
-        UserSettingInt::Set(OperatingModeStandby);
+        StoreFromMaster(OperatingModeStandby);
     } else if (masterCode >= AudioModeTone && masterCode <= AudioModeThirdFm) {
-        UserSettingInt::Set(OperatingModeSearch);
+        StoreFromMaster(OperatingModeSearch);
         // Stored without a request: the master is already in this mode.
         AudioModeUserSetting().SyncWithMasterValue(masterCode);
     } else if (masterCode >= MasterAutoScan && masterCode <= MasterRx3Scan) {
-        UserSettingInt::Set(OperatingModeAmbient);
+        StoreFromMaster(OperatingModeAmbient);
     } else if (masterCode == MasterEcho) {
-        UserSettingInt::Set(OperatingModeEcho);
+        StoreFromMaster(OperatingModeEcho);
     } else if (masterCode == MasterCw) {
-        UserSettingInt::Set(OperatingModeCw);
+        StoreFromMaster(OperatingModeCw);
     }
 }
 

@@ -23,8 +23,19 @@ public:
 
     // Values reported by the master: stored without any side effect, so that
     // nothing is echoed back to it.
-    virtual void SyncWithMasterValue(unsigned char value) { UserSettingInt::Set(fromNumber(value)); }
-    virtual void SyncWithMasterValue(unsigned int value) { UserSettingInt::Set(fromNumber(value)); }
+    virtual void SyncWithMasterValue(unsigned char value) { StoreFromMaster(fromNumber(value)); }
+    virtual void SyncWithMasterValue(unsigned int value) { StoreFromMaster(fromNumber(value)); }
+
+    // Written only when it differs from what is stored: the master is asked
+    // for its settings every few seconds, and every write rewrites the
+    // store's file (flash on the instrument) and redraws the screens.
+    void StoreFromMaster(T value)
+    {
+        if (!Holds(value))
+            UserSettingInt::Set(value);
+    }
+    // True when `value` is what the store holds (not just the default).
+    bool Holds(T value) const { return m_settings.contains(m_key) && Get() == value; }
 
     virtual QString toString() const { return QString::number(static_cast<qlonglong>(Get())); }
 

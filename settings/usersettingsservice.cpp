@@ -23,6 +23,11 @@
 namespace {
 UserSettingsService* m_pService = nullptr;
 constexpr int kInitialSyncRetryMs = 1500;
+// A second look after a reported change, and one every few seconds while the
+// master says nothing: a lost cue or a late, older answer must not leave the
+// store off the master for good.
+constexpr int kFollowUpRefreshMs = 1000;
+constexpr int kPeriodicRefreshMs = 3000;
 } // namespace
 
 UserSettingsService* UserSettingsService::Get()
@@ -39,6 +44,12 @@ UserSettingsService::UserSettingsService(SdCardMonitor* card, QObject* parent)
     connect(VantorBus::Get(), &VantorBus::newMsg, this, &UserSettingsService::RxVantorBusMsg);
     // What the master holds may have changed while we were told to be quiet.
     connect(VantorBus::Get(), &VantorBus::sendingResumed, this, &UserSettingsService::Refresh);
+    m_followUpRefresh.setSingleShot(true);
+    m_followUpRefresh.setInterval(kFollowUpRefreshMs);
+    connect(&m_followUpRefresh, &QTimer::timeout, this, &UserSettingsService::Refresh);
+    m_periodicRefresh.setInterval(kPeriodicRefreshMs);
+    connect(&m_periodicRefresh, &QTimer::timeout, this, &UserSettingsService::refreshWhileIdle);
+    m_periodicRefresh.start();
     requestSystemDataWithRetry();
     watchStoreFile();
     readLastValues();
@@ -64,6 +75,15 @@ void UserSettingsService::Refresh()
     VantorBus::Get()->sendMsg(GetSystemDataMsg());
 }
 
+// Not before the first answer (the start-up retry asks until then), nor while
+// the line is stopped or busy.
+void UserSettingsService::refreshWhileIdle()
+{
+    const VantorBus* bus = VantorBus::Get();
+    if (m_initialSyncDone && !bus->isTransmitBlocked() && bus->unsentBytes() == 0)
+        Refresh();
+}
+
 void UserSettingsService::InitialSyncRetry()
 {
     if (m_initialSyncDone)
@@ -78,10 +98,12 @@ void UserSettingsService::RxVantorBusMsg(const VantorBusMsg& msg)
     case MsgGetSystemDataResp:
         ProcessSystemDataResp(GetSystemDataMsgResp(msg));
         m_initialSyncDone = true;
+        m_periodicRefresh.start();
         break;
     case MsgLoadUserSettingsResp:
     case MsgGetTxPowerModeResp:
         Refresh();
+        m_followUpRefresh.start();
         break;
     default:
         break;
@@ -109,7 +131,10 @@ void UserSettingsService::ProcessSystemDataResp(const GetSystemDataMsgResp& resp
     m_txPowerMode.SyncWithMasterValue(data.txPowerMode);
     m_toneStyle.SyncWithMasterValue(data.toneStyle);
     m_operatingMode.SyncWithMasterValue(data.operatingMode);
-    m_startup.Set(data.startupParameter ? StartWithInternalProfile : StartWithLastSettings);
+    // Sent back only when it changed: the master is asked every few seconds.
+    const eStartParameterUserSetting startup = data.startupParameter ? StartWithInternalProfile : StartWithLastSettings;
+    if (!m_startup.Holds(startup))
+        m_startup.Set(startup);
 
     // Values from the master raise only this signal: the "last" values are
     // refreshed here, so the file change that follows finds nothing new.
@@ -118,10 +143,13 @@ void UserSettingsService::ProcessSystemDataResp(const GetSystemDataMsgResp& resp
     readLastValues();
 }
 
+// Sent back to the master only when it changed, like the start-up flag.
 void UserSettingsService::storeVibrationFromMaster(quint8 masterPulse)
 {
     HapticUserSetting haptic;
-    haptic.Set(HapticUserSetting::ModeForMasterPulse(masterPulse, haptic.Get()));
+    const eHapticUserSetting mode = HapticUserSetting::ModeForMasterPulse(masterPulse, haptic.Get());
+    if (!haptic.Holds(mode))
+        haptic.Set(mode);
 }
 
 void UserSettingsService::SettingFileWatchChange()

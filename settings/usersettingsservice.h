@@ -22,6 +22,7 @@
 
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QTimer>
 
 #include <vector>
 
@@ -40,8 +41,9 @@ enum eExternalUserSettingsSet : int {
 };
 
 // Keeps the settings store in step with the master, which owns nearly every
-// setting: fetches its system data at start-up (until it answers) and after
-// every change it reports, turns each change of the store's file into
+// setting: fetches its system data at start-up (until it answers), after
+// every change it reports (and once more a second later) and every few
+// seconds while the master says nothing, turns each change of the store's file into
 // signals, and saves and loads the settings profiles.
 class UserSettingsService : public QObject
 {
@@ -95,6 +97,7 @@ public slots:
 
 private:
     void requestSystemDataWithRetry();
+    void refreshWhileIdle();
     void watchStoreFile();
     void storeVibrationFromMaster(quint8 masterPulse);
     void readLastValues();
@@ -104,6 +107,8 @@ private:
 
     SdCardMonitor* m_card;
     QFileSystemWatcher m_watcher;
+    QTimer m_followUpRefresh;
+    QTimer m_periodicRefresh;
     HeadlightUserSetting m_headlight;
     StandbyTimeUserSetting m_standbyTime;
     AutoPowerOffUserSetting m_autoPowerOff;

@@ -1,4 +1,5 @@
 #include "instrumentrun.h"
+#include "storecheck.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QtTest>
 
 namespace {
-const char* const kStore = "/media/mmcblk0p4/Settings/QVX/VANTOR_2_4.conf";
 const char* const kCardFolder = "/sim/sdcard";
 // The administrator options the simulated 2.4 GHz master grants, and those
 // of a 900 MHz unit (its head bit set).
@@ -34,10 +34,6 @@ private slots:
     void answersLostAtStartUpNeverPickTheFirmware();
 
 private:
-    static QVariant stored(const InstrumentRun& run, const QString& name)
-    {
-        return QSettings(run.path(kStore), QSettings::IniFormat).value(QStringLiteral("userSettings/") + name);
-    }
     static bool shown(InstrumentRun& run, const QString& line, int timeoutMs)
     {
         return InstrumentRun::waitFor(
@@ -91,7 +87,7 @@ void TestEndToEnd::silentMasterIsAskedAgainEveryOneAndAHalfSeconds()
 
     // Once the master answers, the store is filled and the asking stops.
     QVERIFY(run.command("unsilence master").startsWith("ok"));
-    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume").isValid(); }, 10000));
+    QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume").isValid(); }, 10000));
 }
 
 void TestEndToEnd::lostAnswerOfARetryingChainIsAskedForAgain_data()
@@ -119,7 +115,7 @@ void TestEndToEnd::lostAnswerOfARetryingChainIsAskedForAgain()
     QVERIFY(run.startProgram());
     QVERIFY(InstrumentRun::waitFor(
         [&] {
-            return taken == "store" ? stored(run, "volume").isValid()
+            return taken == "store" ? StoreCheck::stored(run, "volume").isValid()
                                     : !run.readFile("/sim/date-requests.txt").isEmpty();
         },
         15000));
@@ -163,11 +159,11 @@ void TestEndToEnd::storeFollowsTheMastersSystemDataAndItsChanges()
     InstrumentRun run;
     QVERIFY(run.startSimulator());
     QVERIFY(run.startProgram());
-    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 10; }, 15000));
+    QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume") == 10; }, 15000));
 
     // The instrument's own key: the master changes the volume and reports it.
     QVERIFY(run.command("key volup").startsWith("ok"));
-    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 11; }, 10000));
+    QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume") == 11; }, 10000));
 }
 
 // The master answers the load of its defaults with 117 alone: the store
@@ -177,13 +173,13 @@ void TestEndToEnd::factoryResetFetchesTheMastersDefaults()
     InstrumentRun run;
     QVERIFY(run.startSimulator());
     QVERIFY(run.startProgram({"await:/sim/reset-now", "press:factoryResetButton"}));
-    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 10; }, 15000));
+    QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume") == 10; }, 15000));
     QVERIFY(run.command("key volup").startsWith("ok"));
-    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 11; }, 10000));
+    QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume") == 11; }, 10000));
 
     QVERIFY(run.writeFile("/sim/reset-now", QByteArray()));
     QVERIFY(InstrumentRun::waitFor([&] { return !timesOf(run, 116).isEmpty(); }, 10000));
-    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 10; }, 10000));
+    QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume") == 10; }, 10000));
     QVERIFY(timesOf(run, 120).last() > timesOf(run, 116).first());
     QVERIFY(run.programRunning());
 }
@@ -193,7 +189,7 @@ void TestEndToEnd::survivesCorruptBytesAndAStopAndResumes()
     InstrumentRun run;
     QVERIFY(run.startSimulator());
     QVERIFY(run.startProgram());
-    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume").isValid(); }, 15000));
+    QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume").isValid(); }, 15000));
 
     for (const char* kind : {"garbage", "checksum", "length", "truncated", "garbage"})
         QVERIFY(run.command(QStringLiteral("corrupt ") + kind).startsWith("ok"));
@@ -206,7 +202,7 @@ void TestEndToEnd::survivesCorruptBytesAndAStopAndResumes()
 
     QVERIFY(run.command("resume").startsWith("ok"));
     QVERIFY(run.command("key volup").startsWith("ok"));
-    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 11; }, 10000));
+    QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume") == 11; }, 10000));
     QVERIFY(run.framesFromProgram().size() > framesWhileStopped);
     QVERIFY(run.programRunning());
 }
@@ -216,7 +212,7 @@ void TestEndToEnd::updateCardOpensTheUpdateDialog()
     InstrumentRun run;
     QVERIFY(run.startSimulator());
     QVERIFY(run.startProgram());
-    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume").isValid(); }, 15000));
+    QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume").isValid(); }, 15000));
     QVERIFY(!run.programOutput().contains("show sw update screen"));
 
     const QString answer = run.command("card update");
@@ -243,9 +239,9 @@ void TestEndToEnd::profileOfTheOtherBandLeavesTheUpdateOnThisBand()
     QTest::qWait(1500);
     QVERIFY(run.writeFile("/sim/go-recall", QByteArray()));
     QVERIFY2(shown(run, "done click:selectButton", 10000), qPrintable(run.programOutput()));
-    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 7; }, 10000));
-    QCOMPARE(stored(run, "adminOptions").toInt(), kOptions24);
-    QVERIFY(stored(run, "model") != 20);
+    QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume") == 7; }, 10000));
+    QCOMPARE(StoreCheck::stored(run, "adminOptions").toInt(), kOptions24);
+    QVERIFY(StoreCheck::stored(run, "model") != 20);
 
     // A new card with an update for either band.
     QVERIFY(run.command("card remove").startsWith("ok"));
@@ -259,7 +255,7 @@ void TestEndToEnd::profileOfTheOtherBandLeavesTheUpdateOnThisBand()
     QCOMPARE(headErases.size(), 1);
     // The erase request carries the section's header: this unit's band.
     QVERIFY2(headErases.first().contains(QByteArray("HCC24").toHex(' ')), qPrintable(headErases.first()));
-    QCOMPARE(stored(run, "adminOptions").toInt(), kOptions24);
+    QCOMPARE(StoreCheck::stored(run, "adminOptions").toInt(), kOptions24);
     QVERIFY(run.programRunning());
 }
 
@@ -312,7 +308,7 @@ void TestEndToEnd::answersLostAtStartUpNeverPickTheFirmware()
     QVERIFY2(InstrumentRun::waitFor([&] { return run.busLog().filter(QStringLiteral("dropped: ")).size() == 7; },
                  30000),
         qPrintable(run.busLog().filter(QStringLiteral("dropped")).join('\n')));
-    QVERIFY2((stored(run, "adminOptions").toInt() & 0x40) == 0,
+    QVERIFY2((StoreCheck::stored(run, "adminOptions").toInt() & 0x40) == 0,
         qPrintable(run.busLog().filter(QRegularExpression("cmd +10[89] |dropped")).join('\n')));
 
     QVERIFY(run.command("card update").startsWith("ok"));

@@ -1,4 +1,5 @@
 #include "instrumentrun.h"
+#include "storecheck.h"
 #include "systemdatablock.h"
 
 #include <QDir>
@@ -7,35 +8,11 @@
 #include <QtTest>
 
 namespace {
-const char* const kStore = "/media/mmcblk0p4/Settings/QVX/VANTOR_2_4.conf";
+const char* const kStore = StoreCheck::kStore;
 const char* const kBacklight = "/sys/class/backlight/tps65217-bl/brightness";
 const char* const kVersionFile = "/media/mmcblk0p1/version.txt";
 const char* const kCardFolder = "/sim/sdcard";
 const char* const kInstalledVersion = "1.0.467\n";
-
-using StoreValues = QMap<QString, qlonglong>;
-
-// The settings the store keeps as the master sends them, by their keys.
-StoreValues storeValuesOf(const SystemDataBlock& block)
-{
-    return {
-        {"freqMode", block.freqMode},
-        {"powerLevel", block.powerLevel},
-        {"txPowerMode", block.txPowerMode},
-        {"freqValue", static_cast<qint32>(block.freqValue)},
-        {"audioSource", block.audioSource},
-        {"dspGainLevel", block.dspGainLevel},
-        {"volume", block.volume},
-        {"mute", block.mute ? 1 : 0},
-        {"tripLevel", block.tripLevel},
-        {"brightness", block.brightness},
-        {"headlight", block.headlight},
-        {"standbyTime", block.standbyTime},
-        {"autoPowerOff", block.autoPowerOff},
-        {"toneStyle", block.toneStyle},
-        {"region", block.region},
-    };
-}
 } // namespace
 
 // Faults from outside, with the whole program against the simulated
@@ -58,30 +35,6 @@ private slots:
     void wrongWriteSumEndsTheUpdateWithItsError();
 
 private:
-    static SystemDataBlock masterBlock(InstrumentRun& run)
-    {
-        const QString answer = run.command(QStringLiteral("system"));
-        const QString prefix = QStringLiteral("ok: system data ");
-        if (!answer.startsWith(prefix))
-            return SystemDataBlock();
-        return SystemDataBlock::fromBytes(QByteArray::fromHex(answer.mid(prefix.size()).toLatin1()));
-    }
-    static QVariant stored(const InstrumentRun& run, const QString& name)
-    {
-        return QSettings(run.path(kStore), QSettings::IniFormat).value(QStringLiteral("userSettings/") + name);
-    }
-    // Differences between the store and `expected`, as text; empty when none.
-    static QString storeDiffers(const InstrumentRun& run, const StoreValues& expected)
-    {
-        const QSettings store(run.path(kStore), QSettings::IniFormat);
-        QStringList differences;
-        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-            const QVariant value = store.value(QStringLiteral("userSettings/") + it.key());
-            if (!value.isValid() || value.toLongLong() != it.value())
-                differences << QStringLiteral("%1 %2 (master %3)").arg(it.key(), value.toString()).arg(it.value());
-        }
-        return differences.join(QStringLiteral(", "));
-    }
     static int requestsFor(const InstrumentRun& run, int command)
     {
         int count = 0;
@@ -109,13 +62,13 @@ void TestFaultInjection::lineNoiseNeverStoresAValueTheMasterDidNotSend()
     QVERIFY(run.startSimulator());
     QVERIFY(run.startProgram());
     QVERIFY(
-        InstrumentRun::waitFor([&] { return storeDiffers(run, storeValuesOf(masterBlock(run))).isEmpty(); }, 15000));
+        InstrumentRun::waitFor([&] { return StoreCheck::storeVersusMaster(run).isEmpty(); }, 15000));
 
     // Every value the master has held, by key: the store may lag behind it,
     // never hold anything else.
     QHash<QString, QSet<qlonglong>> held;
     const auto recordMaster = [&] {
-        const StoreValues values = storeValuesOf(masterBlock(run));
+        const StoreCheck::Values values = StoreCheck::valuesOf(StoreCheck::masterBlock(run));
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             held[it.key()].insert(it.value());
     };
@@ -164,9 +117,9 @@ void TestFaultInjection::lineNoiseNeverStoresAValueTheMasterDidNotSend()
     // On a clean line the next report brings the store level with the master.
     QVERIFY(run.command("key volup").startsWith("ok"));
     QVERIFY2(
-        InstrumentRun::waitFor([&] { return storeDiffers(run, storeValuesOf(masterBlock(run))).isEmpty(); }, 10000),
-        qPrintable(storeDiffers(run, storeValuesOf(masterBlock(run)))));
-    QVERIFY(stored(run, "volume").toInt() > 10);
+        InstrumentRun::waitFor([&] { return StoreCheck::storeVersusMaster(run).isEmpty(); }, 10000),
+        qPrintable(StoreCheck::storeVersusMaster(run)));
+    QVERIFY(StoreCheck::stored(run, "volume").toInt() > 10);
     QVERIFY(run.programRunning());
 }
 
@@ -183,7 +136,7 @@ void TestFaultInjection::bitErrorsSettleOnceTheLineIsClean()
     QVERIFY(run.startSimulator({QStringLiteral("--result-rate"), QStringLiteral("50")}));
     QVERIFY(run.startProgram());
     QVERIFY(
-        InstrumentRun::waitFor([&] { return storeDiffers(run, storeValuesOf(masterBlock(run))).isEmpty(); }, 15000));
+        InstrumentRun::waitFor([&] { return StoreCheck::storeVersusMaster(run).isEmpty(); }, 15000));
     QVERIFY(run.command("ber 1e-3").startsWith("ok"));
     QElapsedTimer clock;
     clock.start();
@@ -207,8 +160,8 @@ void TestFaultInjection::bitErrorsSettleOnceTheLineIsClean()
     QVERIFY(InstrumentRun::waitFor([&] { return requestsFor(run, 17) > polls; }, 5000));
     QVERIFY(run.command("key volup").startsWith("ok"));
     QVERIFY2(
-        InstrumentRun::waitFor([&] { return storeDiffers(run, storeValuesOf(masterBlock(run))).isEmpty(); }, 10000),
-        qPrintable(storeDiffers(run, storeValuesOf(masterBlock(run)))));
+        InstrumentRun::waitFor([&] { return StoreCheck::storeVersusMaster(run).isEmpty(); }, 10000),
+        qPrintable(StoreCheck::storeVersusMaster(run)));
     QVERIFY(run.programRunning());
 }
 
@@ -219,7 +172,7 @@ void TestFaultInjection::foreignFramesLeaveResultsAndSettingsFlowing()
     InstrumentRun run;
     QVERIFY(run.startSimulator({QStringLiteral("--target"), QStringLiteral("semiconductor")}));
     QVERIFY(run.startProgram({QStringLiteral("click:btnBarGraph")}));
-    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 10; }, 15000));
+    QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume") == 10; }, 15000));
     QVERIFY(shown(run, "done click:btnBarGraph", 5000));
     QVERIFY(run.command("foreign 0.2").startsWith("ok"));
     const int foreignFrom = run.programOutput().size();
@@ -228,7 +181,7 @@ void TestFaultInjection::foreignFramesLeaveResultsAndSettingsFlowing()
 
     for (int volume = 11; volume <= 15; ++volume) {
         QVERIFY(run.command("key volup").startsWith("ok"));
-        QVERIFY2(InstrumentRun::waitFor([&] { return stored(run, "volume") == volume; }, 5000),
+        QVERIFY2(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume") == volume; }, 5000),
             qPrintable(QStringLiteral("volume %1 never stored").arg(volume)));
     }
     QVERIFY(!run.programOutput().mid(foreignFrom).contains(QLatin1String("e2e: readings stale")));
@@ -249,7 +202,7 @@ void TestFaultInjection::stalledProgramLosesBytesMidFrameAndRecovers()
         QStringLiteral("--result-rate"), QStringLiteral("50"), QStringLiteral("--uart-bytes"), QStringLiteral("1024")}));
     QVERIFY(run.startProgram({QStringLiteral("click:btnBarGraph"), QStringLiteral("await:/sim/stall-now"),
         QStringLiteral("stall:1000")}));
-    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 10; }, 15000));
+    QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume") == 10; }, 15000));
     QVERIFY(shown(run, "e2e: done click:btnBarGraph", 5000));
     QVERIFY(run.writeFile("/sim/stall-now", QByteArray()));
     QVERIFY(shown(run, "e2e: done stall:1000", 5000));
@@ -260,7 +213,7 @@ void TestFaultInjection::stalledProgramLosesBytesMidFrameAndRecovers()
     // A second of results is some 3 KiB: most of it did not fit.
     QVERIFY2(overrun.captured(1).toInt() > 1024, qPrintable(overrun.captured(0)));
     QVERIFY(run.command("key volup").startsWith("ok"));
-    QVERIFY(InstrumentRun::waitFor([&] { return stored(run, "volume") == 11; }, 5000));
+    QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume") == 11; }, 5000));
     // Live again, whatever the stall made the screen show meanwhile.
     QVERIFY(InstrumentRun::waitFor(
         [&] {
@@ -285,12 +238,12 @@ void TestFaultInjection::silentMasterLeavesTheScreensOnTheStoredSettings()
 
     // The panel took the stored (medium) brightness; nothing was overwritten.
     QCOMPARE(run.readFile(kBacklight), QByteArray("50\n"));
-    QCOMPARE(stored(run, "volume").toInt(), 23);
-    QCOMPARE(stored(run, "powerLevel").toInt(), 7);
-    QCOMPARE(stored(run, "brightness").toInt(), 1);
-    QCOMPARE(stored(run, "region").toInt(), 12);
-    QCOMPARE(stored(run, "toneStyle").toInt(), 1);
-    QCOMPARE(stored(run, "chartTime").toInt(), 2);
+    QCOMPARE(StoreCheck::stored(run, "volume").toInt(), 23);
+    QCOMPARE(StoreCheck::stored(run, "powerLevel").toInt(), 7);
+    QCOMPARE(StoreCheck::stored(run, "brightness").toInt(), 1);
+    QCOMPARE(StoreCheck::stored(run, "region").toInt(), 12);
+    QCOMPARE(StoreCheck::stored(run, "toneStyle").toInt(), 1);
+    QCOMPARE(StoreCheck::stored(run, "chartTime").toInt(), 2);
     QVERIFY(run.programRunning());
 }
 
@@ -309,9 +262,9 @@ void TestFaultInjection::damagedSettingsFileIsReadAndWrittenAnew()
     QVERIFY(run.programRunning());
 
     QVERIFY(run.command("unsilence master").startsWith("ok"));
-    const StoreValues master = storeValuesOf(masterBlock(run));
-    QVERIFY2(InstrumentRun::waitFor([&] { return storeDiffers(run, master).isEmpty(); }, 10000),
-        qPrintable(storeDiffers(run, master)));
+    const StoreCheck::Values master = StoreCheck::valuesOf(StoreCheck::masterBlock(run));
+    QVERIFY2(InstrumentRun::waitFor([&] { return StoreCheck::differences(run, master).isEmpty(); }, 10000),
+        qPrintable(StoreCheck::differences(run, master)));
     const QSettings store(run.path(kStore), QSettings::IniFormat);
     QCOMPARE(store.status(), QSettings::NoError);
     // Rewritten whole: the garbage lines are gone, every line is a section or a key.

@@ -143,6 +143,17 @@ void TestUserSettingsService::systemDataIsWrittenIntoTheStore()
     QCOMPARE(SettingsTestFixture::backlightFile("brightness"), QByteArray("15\n"));
     // Only the vibration and the start-up flag are sent back, in that order.
     QCOMPARE(m_fixture->sentFrames(), (QStringList {"86/0:02", "142/0:01ff"}));
+
+    // The same answer again (the master is asked every few seconds) neither
+    // rewrites the store nor sends anything.
+    QCoreApplication::processEvents();
+    const QDateTime written = QFileInfo(QSettings().fileName()).lastModified();
+    m_fixture->bus.clear();
+    QTest::qWait(20);
+    deliver(fullSystemData());
+    QCoreApplication::processEvents();
+    QCOMPARE(QFileInfo(QSettings().fileName()).lastModified(), written);
+    QCOMPARE(m_fixture->sentFrames(), QStringList());
 }
 
 void TestUserSettingsService::shortSystemDataReadsZeros()

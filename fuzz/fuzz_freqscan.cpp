@@ -163,7 +163,7 @@ void Charts::checkKeepOrReset(int band, const FreqScanModel::Reaction& reaction,
         require(!reaction.markerBin && !reaction.announcedFrequency, "no base, no marker");
     } else {
         require(reaction.markerBin == std::optional<int>(binFrom(before, model.base())), "kept marker at its bin");
-        require(reaction.announcedFrequency == std::optional<quint32>(before), "kept frequency announced");
+        require(!reaction.announcedFrequency, "kept frequency not announced");
     }
 }
 

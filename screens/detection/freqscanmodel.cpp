@@ -192,8 +192,9 @@ void FreqScanModel::resetToStart(Reaction& reaction)
     reaction.announcedFrequency = m_startFrequency;
 }
 
+// A frequency inside the new range stays as the user chose it: only a reset
+// is announced, so that an answer never sends an older frequency back.
 void FreqScanModel::followCurrentFrequency(Reaction& reaction) const
 {
     reaction.markerBin = binOf(m_currentFrequency);
-    reaction.announcedFrequency = m_currentFrequency;
 }

@@ -23,8 +23,9 @@ public:
     static constexpr int kNoWinnerSum = 1000;
 
     // What a message asks the chart to do, in this order: announce a new
-    // range, move the marker to a bin (announcing it), announce a frequency,
-    // redraw the bars, or just move the marker (announcing nothing).
+    // range, move the marker to a bin (announcing it), announce a frequency
+    // (only when a new range moved it), redraw the bars, or just move the
+    // marker (announcing nothing).
     struct Reaction
     {
         bool rangeChanged = false;

@@ -98,9 +98,15 @@ void FrequencyHistogram::updateFreqText2(quint32 hertz)
     // Every chart stands on it, so that none brings back an older one.
     for (FreqScan* chart : {m_tx1Chart, m_rx2Chart, m_rx3Chart})
         chart->setCurrentFrequency(frequency);
-    m_ui->lblFreqVal->setText(frequencyLabelText(frequency, m_base));
+    showFrequency(frequency);
+}
+
+void FrequencyHistogram::showFrequency(quint32 hertz)
+{
+    const FreqScanModel& tx1 = m_tx1Chart->model();
+    m_ui->lblFreqVal->setText(frequencyLabelText(hertz, m_base));
     // Signed, so that a frequency below the first bin lands on the start.
-    const qint64 bin = (frequency - m_base * kHzPerBin) / kHzPerBin;
+    const qint64 bin = (hertz - m_base * kHzPerBin) / kHzPerBin;
     m_markerIndex = static_cast<int>(qBound<qint64>(tx1.startIndex(), bin, tx1.endIndex()));
 }
 
@@ -156,6 +162,9 @@ void FrequencyHistogram::setNewFreqRange(quint16 base, quint8 binCount)
     m_base = base;
     m_binCount = binCount;
     showRangeLabels(1);
+    // The chosen frequency stays; its text and bin follow the new range.
+    if (const quint32 hertz = m_tx1Chart->model().currentFrequency())
+        showFrequency(hertz);
 }
 
 FreqScan* FrequencyHistogram::addChart(QWidget* host, const QColor& colour, FreqScan::HarmonicData harmonic)

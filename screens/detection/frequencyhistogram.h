@@ -58,6 +58,8 @@ private:
     void checkBandButtons(bool tx1, bool rx2, bool rx3);
     void showRangeLabels(int multiplier);
     void stepFrequency(qint64 delta);
+    // The frequency's text and marker bin, without storing or sending it.
+    void showFrequency(quint32 hertz);
 
     Ui::FrequencyHistogram* m_ui;
     FreqScan* m_rx3Chart;

@@ -116,6 +116,7 @@ private slots:
     void chartsShowAmbientResponses();
     void shortAmbientResponsesAreHarmless();
     void rangeOutsideCurrentJumpsToStart();
+    void answersKeepTheChosenFrequency();
     void zoneSetsMarkerPenForTheSelectedRegionOnly();
     void lockedZoneShowsNoticeAndIgnoresTouches();
     void touchAndDragMoveAllMarkers();
@@ -209,6 +210,36 @@ void TestFreqScan::rangeOutsideCurrentJumpsToStart()
     m_fixture.bus.deliver(range(kStart, kEnd, 2400, 84));
     QCOMPARE(screen.tx1->model().currentFrequency(), 2402000000u);
     QCOMPARE(screen.markers(), (QList<double> {2, 2, 2}));
+}
+
+// The region's zone (or a range) answered after the user chose a frequency:
+// a frequency inside the new range stays as chosen and nothing is sent; one
+// outside it moves to the start, sent once for the three charts.
+void TestFreqScan::answersKeepTheChosenFrequency()
+{
+    Screen screen;
+    m_fixture.bus.deliver(systemData(7, 2404000000u));
+    m_fixture.bus.deliver(zone());
+    for (int i = 0; i < 3; ++i)
+        screen.button("btnRight")->click();
+    QCOMPARE(m_fixture.bus.sentOfType(MsgSetFreqValue).last().GetPayload(), QByteArray::fromHex("c0e7778f"));
+    m_fixture.bus.clear();
+
+    m_fixture.bus.deliver(zone());
+    m_fixture.bus.deliver(range(kStart, kEnd, 2400, 84));
+    QVERIFY(m_fixture.bus.sentOfType(MsgSetFreqValue).isEmpty());
+    for (FreqScan* chart : {screen.tx1, screen.rx2, screen.rx3})
+        QCOMPARE(chart->model().currentFrequency(), 2407000000u);
+    QCOMPARE(screen.markers(), (QList<double> {7, 7, 7}));
+    QCOMPARE(screen.text("lblFreqVal"), QStringLiteral("2.407 GHz"));
+
+    m_fixture.bus.deliver(zone(2410000000u, kEnd));
+    const QList<VantorBusMsg> sent = m_fixture.bus.sentOfType(MsgSetFreqValue);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().GetPayload(), QByteArray::fromHex("80aea58f"));
+    for (FreqScan* chart : {screen.tx1, screen.rx2, screen.rx3})
+        QCOMPARE(chart->model().currentFrequency(), 2410000000u);
+    QCOMPARE(SettingsTestFixture::storedSetting("freqValue").toLongLong(), 2410000000LL - (1LL << 32));
 }
 
 void TestFreqScan::zoneSetsMarkerPenForTheSelectedRegionOnly()

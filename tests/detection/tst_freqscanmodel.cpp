@@ -199,14 +199,14 @@ void TestFreqScanModel::keepOrReset_data()
 
     const quint32 lo = 2400000000u;
     const quint32 hi = 2483000000u;
-    QTest::newRow("range: inside follows") << false << 1000000u << 2404000000u << lo << hi << 2400 << 4 << 2404000000u << 2404000000u;
+    QTest::newRow("range: inside follows") << false << 1000000u << 2404000000u << lo << hi << 2400 << 4 << 0u << 2404000000u;
     QTest::newRow("range: below resets") << false << 1000000u << 2300000000u << lo << hi << 2400 << 0 << lo << lo;
     QTest::newRow("range: above resets") << false << 1000000u << 2490000000u << lo << hi << 2400 << 0 << lo << lo;
     QTest::newRow("range: start index above the base") << false << 1000000u << 2390000000u << 2402000000u << hi << 2400 << 2 << 2402000000u << 2402000000u;
     QTest::newRow("range: step 0 resets") << false << 0u << 2404000000u << lo << hi << 2400 << 0 << lo << lo;
     QTest::newRow("range: base 0 keeps quietly") << false << 1000000u << 2404000000u << lo << hi << 0 << -1 << 0u << 2404000000u;
-    QTest::newRow("zone: inside follows") << true << 1000000u << 2410000000u << lo << hi << 2400 << 10 << 2410000000u << 2410000000u;
-    QTest::newRow("zone: step 0 not looked at") << true << 0u << 2410000000u << lo << hi << 2400 << 10 << 2410000000u << 2410000000u;
+    QTest::newRow("zone: inside follows") << true << 1000000u << 2410000000u << lo << hi << 2400 << 10 << 0u << 2410000000u;
+    QTest::newRow("zone: step 0 not looked at") << true << 0u << 2410000000u << lo << hi << 2400 << 10 << 0u << 2410000000u;
     QTest::newRow("zone: outside resets") << true << 1000000u << 2500000000u << lo << hi << 2400 << 0 << lo << lo;
     QTest::newRow("zone: base 0 resets") << true << 1000000u << 2404000000u << lo << hi << 0 << 2400 << lo << lo;
     // 0: the master has not said its frequency yet; nothing of the range's own is made of it.

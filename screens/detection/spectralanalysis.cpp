@@ -141,18 +141,21 @@ void SpectralAnalysis::onNewRawMsg(const VantorBusMsg& msg)
     // The master's system data may carry a power level that the slider shows.
     if (msg.GetMsgType() == MsgGetSystemDataResp)
         update(m_powerSlider.area());
-    if (msg.GetMsgType() != MsgFftCorrelatedDataResp)
+    // Slices no request is waiting for (doubled, late, or after the screen
+    // was left) are dropped: counted in, they completed blocks of their own
+    // and asked for more, a loop that fed itself.
+    if (msg.GetMsgType() != MsgFftCorrelatedDataResp || m_awaited == Awaited::Nothing)
         return;
-    (m_secondBlock ? m_block3rd : m_block2nd).append(msg.GetPayload());
+    (m_awaited == Awaited::Third ? m_block3rd : m_block2nd).append(msg.GetPayload());
     if (++m_messageCount < FftCorrelatedDataRespMsg::kSlicesPerSet)
         return;
     m_messageCount = 0;
-    if (!m_secondBlock) {
-        m_secondBlock = true;
+    if (m_awaited == Awaited::Second) {
+        m_awaited = Awaited::Third;
         requestBlock(FftCorrelatedDataRequestMsg::ThirdHarmonic);
         return;
     }
-    m_secondBlock = false;
+    m_awaited = Awaited::Nothing;
     drawSpectra();
 }
 
@@ -163,8 +166,7 @@ void SpectralAnalysis::drawSpectra()
     showTrace(m_trace2nd, SpectrumProcessing::spectrumOf(m_block2nd, SpectrumProcessing::kOffset2ndDb), m_plot1);
     showTrace(m_trace3rd, SpectrumProcessing::spectrumOf(m_block3rd, SpectrumProcessing::kOffset3rdDb),
         splitView() ? m_plot2 : m_plot1);
-    // Each block is drawn once: slices arriving before the next cycle start a
-    // new block instead of being appended behind this one.
+    // Each block is drawn once.
     m_block2nd.clear();
     m_block3rd.clear();
     m_plot1->replot();
@@ -195,7 +197,7 @@ void SpectralAnalysis::startData()
     if (m_messageCount != 0)
         qDebug() << "We have missing Spectral Data messages!!!!";
     m_messageCount = 0;
-    m_secondBlock = false;
+    m_awaited = Awaited::Second;
     requestBlock(FftCorrelatedDataRequestMsg::SecondHarmonic);
     m_block2nd.clear();
     m_block3rd.clear();
@@ -212,6 +214,7 @@ void SpectralAnalysis::on_btnVolumeDown_clicked()
 void SpectralAnalysis::on_btnHome_clicked()
 {
     m_requestTimer.stop();
+    m_awaited = Awaited::Nothing;
     AudioModeUserSetting().Set(static_cast<eAudioModeUserSetting>(m_savedAudioMode));
     emit homeSelected();
 }

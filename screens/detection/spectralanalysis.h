@@ -64,8 +64,11 @@ private:
     std::unique_ptr<Ui::SpectralAnalysis> m_ui;
     std::unique_ptr<VolumeButtonPair> m_volumeButtons;
     QTimer m_requestTimer;
+    // The block the last request asked for; one request at a time, one pair a cycle.
+    enum class Awaited { Nothing, Second, Third };
+
     int m_messageCount = 0;
-    bool m_secondBlock = false;
+    Awaited m_awaited = Awaited::Nothing;
     QByteArray m_block2nd;
     QByteArray m_block3rd;
     QwtPlot* m_plot1;

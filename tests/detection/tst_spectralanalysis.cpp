@@ -75,7 +75,7 @@ private slots:
     void blockPairIsRequestedThenDrawn_data();
     void blockPairIsRequestedThenDrawn();
     void missingResponsesAreReportedAndAbandoned();
-    void lateResponsesStartANewBlock();
+    void unaskedSlicesAreDropped();
     void emptyPayloadsAreDrawnAtTheFloor();
     void audioModeIsSavedAndRestored_data();
     void audioModeIsSavedAndRestored();
@@ -243,24 +243,35 @@ void TestSpectralAnalysis::missingResponsesAreReportedAndAbandoned()
     QVERIFY(!debug.lines().contains(kMissingLine));
 }
 
-void TestSpectralAnalysis::lateResponsesStartANewBlock()
+// Doubled or late slices, or slices after the screen was left: nothing asked
+// for them, so they neither ask for more nor are drawn.
+void TestSpectralAnalysis::unaskedSlicesAreDropped()
 {
     startCycle();
     deliverSlices(constantBlock(), 0, 16);
     deliverSlices(constantBlock(), 0, 16);
     QCOMPARE(peakIndex(trace("Spectral2nd")), 256);
 
-    // A whole pair arriving before the next cycle is drawn from its own slices.
     deliverSlices(toneBlock(-30), 0, 16);
-    QCOMPARE(requests(), QList<int>({2, 3, 3}));
     deliverSlices(toneBlock(-30), 0, 16);
+    QCOMPARE(requests(), QList<int>({2, 3}));
+    QCOMPARE(peakIndex(trace("Spectral2nd")), 256);
+
+    // The next cycle asks afresh and draws what it asked for.
+    startCycle();
+    deliverSlices(toneBlock(-30), 0, 16);
+    deliverSlices(toneBlock(-30), 0, 16);
+    QCOMPARE(requests(), QList<int>({2, 3, 2, 3}));
     QCOMPARE(peakIndex(trace("Spectral2nd")), 226);
     QCOMPARE(peakIndex(trace("Spectral3rd")), 226);
 
-    // Part of one makes an incomplete block, reported at the next cycle.
-    deliverSlices(constantBlock(), 0, 3);
-    QTest::ignoreMessage(QtDebugMsg, kMissingLine);
+    // Home: the cycle stops and a block still coming asks for nothing.
     startCycle();
+    m_screen->findChild<QPushButton*>(QStringLiteral("btnHome"))->click();
+    deliverSlices(constantBlock(), 0, 16);
+    deliverSlices(constantBlock(), 0, 16);
+    QCOMPARE(requests(), QList<int>({2, 3, 2, 3, 2}));
+    QCOMPARE(peakIndex(trace("Spectral2nd")), 226);
 }
 
 void TestSpectralAnalysis::emptyPayloadsAreDrawnAtTheFloor()

@@ -74,6 +74,11 @@ bool ProfileImport::accepts(const QString& key, const QString& value, qlonglong*
     const auto range = ranges().constFind(key);
     bool isNumber = false;
     *number = value.trimmed().toLongLong(&isNumber);
+    // A profile saved while the master scanned holds the scan: recalled, it
+    // would start a scan outside the scan screen and the results would stop.
+    // The master keeps the mode it has.
+    if (key == OperatingModeUserSetting().key() && *number == OperatingModeAmbient)
+        return false;
     return range != ranges().constEnd() && isNumber && *number >= range->low && *number <= range->high;
 }
 

@@ -6,7 +6,8 @@
 // What a settings profile may bring into the store: the user settings this
 // unit knows, each within its own range. The settings only the master grants
 // (administrator options, model) stay this unit's; unknown keys, other
-// groups, values out of range or not numbers are left out. Profiles are
+// groups, values out of range or not numbers are left out, and so is a
+// frequency scan as the operating mode. Profiles are
 // small: a file over the size cap is not read at all.
 class ProfileImport
 {

@@ -1,5 +1,6 @@
 #include "setsystemdatamsg.h"
 
+#include "audiomodeusersetting.h"
 #include "audiosourceusersetting.h"
 #include "autopoweroffusersetting.h"
 #include "brightnessusersetting.h"
@@ -8,6 +9,7 @@
 #include "freqvalueusersetting.h"
 #include "hapticusersetting.h"
 #include "headlightusersetting.h"
+#include "mastermode.h"
 #include "muteusersetting.h"
 #include "operatingmodeusersetting.h"
 #include "powerlevelusersetting.h"
@@ -22,10 +24,20 @@ SetSystemDataMsg::SetSystemDataMsg()
     : VantorBusMsg(MsgSetSystemData, NodeMaster, 0, currentSettings().toBytes())
 { }
 
+// Never a frequency scan (a store that missed the answer to the scan's end may
+// still hold one): the master searches in the stored audio mode instead.
+quint8 SetSystemDataMsg::modeToWrite()
+{
+    const quint8 mode = OperatingModeUserSetting().GetValueMappedToMasterOpModeValue();
+    if (mode >= MasterAutoScan && mode <= MasterRx3Scan)
+        return AudioModeUserSetting().GetValueMappedToMasterOpMode();
+    return mode;
+}
+
 SystemDataBlock SetSystemDataMsg::currentSettings()
 {
     SystemDataBlock block;
-    block.operatingMode = OperatingModeUserSetting().GetValueMappedToMasterOpModeValue();
+    block.operatingMode = modeToWrite();
     block.freqMode = FreqModeUserSetting().Get();
     block.powerLevel = PowerLevelUserSetting().Get();
     block.txPowerMode = TxPowerModeUserSetting().Get();

@@ -12,4 +12,5 @@ public:
 
 private:
     static SystemDataBlock currentSettings();
+    static quint8 modeToWrite();
 };

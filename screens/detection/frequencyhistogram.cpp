@@ -5,6 +5,7 @@
 #include "getzonemsgresp.h"
 #include "regionusersetting.h"
 #include "setoperatingmodemsg.h"
+#include "usersettingsservice.h"
 #include "vantorbus.h"
 
 #include <QHBoxLayout>
@@ -68,6 +69,9 @@ void FrequencyHistogram::on_btnHome_clicked()
 {
     m_freqModeSetting.Set(static_cast<eFreqMode>(m_freqMode));
     doSearchMode();
+    // The store follows the master's answer to leaving the scan; should that
+    // answer be lost, this one heals it.
+    UserSettingsService::Get()->Refresh();
     m_autoScanRequested = false;
     emit homeSelected();
 }

@@ -52,6 +52,9 @@ void Keypad::leave()
     UserSettingsService::Get()->Refresh();
     VantorBus::Get()->sendMsg(SetOperatingModeMsg(MasterSearch));
     VantorBus::Get()->sendMsg(SetKeypadExitMsg());
+    // Asked again once the master has its new mode: a lost answer to it must
+    // not leave the store on the old one.
+    UserSettingsService::Get()->Refresh();
 }
 
 void Keypad::hideMenuKey()

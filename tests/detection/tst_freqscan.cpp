@@ -2,6 +2,7 @@
 #include "frequencyhistogram.h"
 #include "settingstestfixture.h"
 #include "systemdatablock.h"
+#include "usersettingsservice.h"
 
 #include <qwt_plot_marker.h>
 #include <qwt_plot_multi_barchart.h>
@@ -218,10 +219,11 @@ void TestFreqScan::rangeOutsideCurrentJumpsToStart()
 void TestFreqScan::answersKeepTheChosenFrequency()
 {
     Screen screen;
-    m_fixture.bus.deliver(systemData(7, 2404000000u));
     m_fixture.bus.deliver(zone());
+    screen.widget.updateFreqText2(2404000000u);
     for (int i = 0; i < 3; ++i)
         screen.button("btnRight")->click();
+    QCOMPARE(m_fixture.bus.sentOfType(MsgSetFreqValue).size(), 4);
     QCOMPARE(m_fixture.bus.sentOfType(MsgSetFreqValue).last().GetPayload(), QByteArray::fromHex("c0e7778f"));
     m_fixture.bus.clear();
 
@@ -609,12 +611,14 @@ void TestFreqScan::leavingStoresFrequencyMode()
         m_fixture.bus.deliver(systemData(7, kStart));
         QCoreApplication::processEvents();
     }
+    // There from start-up in the program; made while leaving, it would send its own first request.
+    UserSettingsService::Get();
     m_fixture.bus.clear();
     QSignalSpy home(&screen.widget, &FrequencyHistogram::homeSelected);
 
     screen.button("btnHome")->click();
     QCOMPARE(SettingsTestFixture::storedSetting("freqMode").toInt(), mode);
-    QCOMPARE(m_fixture.sentFrames(), (QStringList {QStringLiteral("46/0:0%1").arg(mode), QStringLiteral("34/0:ff")}));
+    QCOMPARE(m_fixture.sentFrames(), (QStringList {QStringLiteral("46/0:0%1").arg(mode), QStringLiteral("34/0:ff"), QStringLiteral("120/0:")}));
     QCOMPARE(home.count(), 1);
 }
 

@@ -216,7 +216,7 @@ void TestKeypad::leavingTellsTheMaster()
     keypad.findChild<QPushButton*>(button)->click();
 
     // The settings are fetched again, the master searches again and leaves the emulation.
-    QCOMPARE(m_fixture.sentFrames(), QStringList({"120/0:", "34/0:ff", "154/0:00"}));
+    QCOMPARE(m_fixture.sentFrames(), QStringList({"120/0:", "34/0:ff", "154/0:00", "120/0:"}));
     QCOMPARE(home.count(), toSetup ? 0 : 1);
     QCOMPARE(setup.count(), toSetup ? 1 : 0);
 }

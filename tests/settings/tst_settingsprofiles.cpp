@@ -1,5 +1,6 @@
 #include "settingstestfixture.h"
 
+#include "audiomodeusersetting.h"
 #include "devicepaths.h"
 #include "saveusersettingsdialog.h"
 #include "sdcardmonitor.h"
@@ -113,6 +114,8 @@ private slots:
     void arrowsStopAtTheEnds();
     void recallInternalAsksTheMasterForItsCopy();
     void recallSdCardProfileImportsIt();
+    void recallNeverStartsAFrequencyScan_data();
+    void recallNeverStartsAFrequencyScan();
     void recallKeepsWhatOnlyTheMasterGrants_data();
     void recallKeepsWhatOnlyTheMasterGrants();
     void saveToSdCardProfile();
@@ -219,6 +222,43 @@ void TestSettingsProfiles::recallSdCardProfileImportsIt()
     QCOMPARE(m_fixture->storedSetting("volume").toInt(), 5);
     QVERIFY(m_fixture->bus.sentOfType(MsgLoadUserSettings).isEmpty());
     QCOMPARE(m_fixture->bus.sentOfType(MsgSetSystemData).size(), 1);
+}
+
+void TestSettingsProfiles::recallNeverStartsAFrequencyScan_data()
+{
+    QTest::addColumn<int>("storedMode");
+    QTest::addColumn<QByteArray>("profile");
+    QTest::addColumn<int>("modeAfter");
+    QTest::addColumn<int>("modeWritten"); // the master's code in the system data sent
+
+    // Saved while the master scanned: the master keeps searching.
+    QTest::newRow("scan in the profile") << int(OperatingModeSearch) << QByteArray("operatingMode=1\n")
+                                         << int(OperatingModeSearch) << 2;
+    // The store missed the answer to the scan's end.
+    QTest::newRow("scan in the store") << int(OperatingModeAmbient) << QByteArray() << int(OperatingModeAmbient) << 2;
+    QTest::newRow("echo in the profile") << int(OperatingModeSearch) << QByteArray("operatingMode=3\n")
+                                         << int(OperatingModeEcho) << 10;
+}
+
+void TestSettingsProfiles::recallNeverStartsAFrequencyScan()
+{
+    QFETCH(int, storedMode);
+    QFETCH(QByteArray, profile);
+    QFETCH(int, modeAfter);
+    QFETCH(int, modeWritten);
+    writeFile(profileFile(1), "[userSettings]\nvolume=9\n" + profile);
+    insertCard();
+    click("rightButton");
+    QTRY_COMPARE(stack()->currentIndex(), 1);
+    m_fixture->storeSettings({{"operatingMode", storedMode}, {"audioMode", int(AudioModeSecondAm)}});
+    m_fixture->bus.clear();
+
+    click("selectButton");
+    QCOMPARE(m_fixture->storedSetting("volume").toInt(), 9);
+    QCOMPARE(m_fixture->storedSetting("operatingMode").toInt(), modeAfter);
+    const QList<VantorBusMsg> written = m_fixture->bus.sentOfType(MsgSetSystemData);
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(int(quint8(written.first().GetPayload().at(4))), modeWritten);
 }
 
 void TestSettingsProfiles::recallKeepsWhatOnlyTheMasterGrants_data()

@@ -1,7 +1,5 @@
 #include "vantorbusmsg.h"
 
-#include "vantorbus.h"
-
 VantorBusMsg::VantorBusMsg(VantorBusMsgType type, char destId, char subType, const QByteArray& payload)
     : m_type(type)
     , m_destId(static_cast<quint8>(destId))
@@ -38,7 +36,8 @@ QByteArray VantorBusMsg::serialize() const
     frame.append(static_cast<char>(kSync1));
     frame.append(static_cast<char>(kSync2));
     frame.append(static_cast<char>(m_destId));
-    frame.append(static_cast<char>(VantorBus::GetMyBusId()));
+    // Every frame the program builds is its own: the touch screen is the source.
+    frame.append(static_cast<char>(NodeTouchScreen));
     frame.append(static_cast<char>(m_type & 0xFF));
     frame.append(static_cast<char>(m_subType));
     frame.append(static_cast<char>(length & 0xFF));

@@ -82,7 +82,7 @@ void HomeScreen::requestAdminOptions()
     bus->sendMsg(GetSysInformationMsg());
     bus->sendMsg(GetCountryMsg());
     bus->sendMsg(GetFreqValueMsg());
-    bus->sendMsg(GetUflagsMsg());
+    m_userFlagsRequest.send(GetUflagsMsg());
     bus->sendMsg(GetZoneListMsg());
 }
 
@@ -149,9 +149,14 @@ void HomeScreen::onSystemData(const VantorBusMsg& msg)
 void HomeScreen::onUserFlags(const VantorBusMsg& msg)
 {
     const GetUflagsMsgResp flags(msg);
+    // The profile is loaded once, on the answer to the request: a doubled or
+    // late copy loads it no second time.
+    const bool asked = m_userFlagsRequest.isWaiting();
+    m_userFlagsRequest.answered();
     if (flags.startupParameter()) {
         StartupParametersSetting().Set(StartWithInternalProfile);
-        UserSettingsService::Get()->LoadFromInternalUserSettings();
+        if (asked)
+            UserSettingsService::Get()->LoadFromInternalUserSettings();
     } else {
         StartupParametersSetting().Set(StartWithLastSettings);
     }

@@ -2,6 +2,7 @@
 
 #include "headtypeid.h"
 #include "muteusersetting.h"
+#include "retriedrequest.h"
 
 #include <QWidget>
 
@@ -54,7 +55,12 @@ private:
     void onUserFlags(const VantorBusMsg& msg);
     void onZone(const VantorBusMsg& msg);
 
+    // The start-up flag decides whether the internal profile is loaded at
+    // power-on: asked again while its answer is missing.
+    static constexpr int kUserFlagsAttempts = 5;
+
     std::unique_ptr<Ui::HomeScreen> m_ui;
     MuteUserSetting m_mute;
     bool m_backlightOff = false;
+    RetriedRequest m_userFlagsRequest {kUserFlagsAttempts, this};
 };

@@ -38,6 +38,7 @@ private slots:
     void userFlagsChooseTheStartupProfile();
     void zoneOfTheStoredRegionDecidesTheSpectralButton();
     void muteButtonTogglesAndFollowsTheStore();
+    void lostUserFlagsAnswerIsAskedAgain();
 
 private:
     SettingsTestFixture m_fixture;
@@ -194,6 +195,22 @@ void TestHomeScreen::userFlagsChooseTheStartupProfile()
     QCOMPARE(m_fixture.storedSetting("startup").toInt(), 1);
     m_fixture.bus.deliver(answer(MsgGetUflagsResp, QByteArray()));
     QCOMPARE(m_fixture.storedSetting("startup").toInt(), 0);
+}
+
+// The answer that says the internal profile is to be loaded may be lost: the
+// flags are asked for again, and the profile is loaded once, on the answer.
+void TestHomeScreen::lostUserFlagsAnswerIsAskedAgain()
+{
+    HomeScreen screen;
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.bus.sentOfType(MsgGetUflags).size(), 1, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.bus.sentOfType(MsgGetUflags).size(), 2, 2500);
+
+    m_fixture.bus.deliver(answer(MsgGetUflagsResp, QByteArray(1, 0x01)));
+    m_fixture.bus.deliver(answer(MsgGetUflagsResp, QByteArray(1, 0x01)));
+    QCOMPARE(m_fixture.storedSetting("startup").toInt(), 1);
+    QCOMPARE(m_fixture.bus.sentOfType(MsgLoadUserSettings).size(), 1);
+    QTest::qWait(RetriedRequest::kIntervalMs + 200);
+    QCOMPARE(m_fixture.bus.sentOfType(MsgGetUflags).size(), 2);
 }
 
 void TestHomeScreen::zoneOfTheStoredRegionDecidesTheSpectralButton()

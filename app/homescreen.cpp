@@ -16,6 +16,7 @@
 #include "getzonemsgresp.h"
 #include "modelusersetting.h"
 #include "operatingmodeusersetting.h"
+#include "regionlistprocessing.h"
 #include "regionusersetting.h"
 #include "startupparameterssetting.h"
 #include "usersettingsservice.h"
@@ -32,6 +33,7 @@ HomeScreen::HomeScreen(QWidget* parent)
     , m_ui(std::make_unique<Ui::HomeScreen>())
 {
     m_ui->setupUi(this);
+    m_regionWhenCountryAsked = RegionUserSetting().Get();
     connect(VantorBus::Get(), &VantorBus::newMsg, this, &HomeScreen::onNewRawMsg);
     connect(UserSettingsService::Get(), &UserSettingsService::UserSettingsChanged,
             this, &HomeScreen::UpdateSettingsIcons);
@@ -78,8 +80,11 @@ void HomeScreen::UpdateSettingsIcons()
 
 void HomeScreen::requestAdminOptions()
 {
+    // The region list's holder listens before the list is asked for.
+    RegionListProcessing::Get();
     VantorBus* bus = VantorBus::Get();
-    bus->sendMsg(GetSysInformationMsg());
+    m_sysInformationRequest.send(GetSysInformationMsg());
+    m_regionWhenCountryAsked = RegionUserSetting().Get();
     bus->sendMsg(GetCountryMsg());
     bus->sendMsg(GetFreqValueMsg());
     m_userFlagsRequest.send(GetUflagsMsg());
@@ -117,19 +122,26 @@ void HomeScreen::onCountry(const VantorBusMsg& msg)
     const GetCountryMsgResp answer(msg);
     const quint8 code = answer.country();
     RegionUserSetting region;
-    region.Set(static_cast<eRegion>(code));
+    // An answer older than a region chosen since it was asked for would send
+    // the old region back to the master.
+    const bool regionAsAsked = region.Get() == m_regionWhenCountryAsked;
+    if (regionAsAsked)
+        region.Set(static_cast<eRegion>(code));
     if (msg.GetPayload().isEmpty())
         return;
     // Codes above 31 are regions, 14 to 31 models (one code space).
-    if (code > 31)
-        region.Set(static_cast<eRegion>(code));
-    else if (code > 13)
+    if (code > 31) {
+        if (regionAsAsked)
+            region.Set(static_cast<eRegion>(code));
+    } else if (code > 13) {
         ModelUserSetting().Set(static_cast<Model>(code));
+    }
 }
 
 void HomeScreen::onSysInformation(const VantorBusMsg& msg)
 {
     const GetSysInformationMsgResp info(msg);
+    m_sysInformationRequest.answered();
     AdminOptionsSettings().Set(info.adminOptions());
     emit headTypeAttached(headTypeOf(info));
 }

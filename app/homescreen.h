@@ -56,11 +56,14 @@ private:
     void onZone(const VantorBusMsg& msg);
 
     // The start-up flag decides whether the internal profile is loaded at
-    // power-on: asked again while its answer is missing.
-    static constexpr int kUserFlagsAttempts = 5;
+    // power-on, the system information which region page there is: both are
+    // asked again while their answers are missing.
+    static constexpr int kStartupAttempts = 5;
 
     std::unique_ptr<Ui::HomeScreen> m_ui;
     MuteUserSetting m_mute;
     bool m_backlightOff = false;
-    RetriedRequest m_userFlagsRequest {kUserFlagsAttempts, this};
+    RetriedRequest m_userFlagsRequest {kStartupAttempts, this};
+    RetriedRequest m_sysInformationRequest {kStartupAttempts, this};
+    int m_regionWhenCountryAsked = 0;
 };

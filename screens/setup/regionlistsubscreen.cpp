@@ -1,13 +1,20 @@
 #include "regionlistsubscreen.h"
 
+#include "getzonelistmsg.h"
 #include "regionlistprocessing.h"
+#include "vantorbus.h"
 
 #include <QGridLayout>
 #include <QLabel>
 
 RegionListSubscreen::RegionListSubscreen(QWidget* parent)
     : SettingSubscreenWidget(parent)
-{ }
+{
+    // A list that comes after the sub-screen was built (late, or asked for
+    // again) is shown at once.
+    connect(RegionListProcessing::Get(), &RegionListProcessing::regionDataAvailable, this,
+        &RegionListSubscreen::refreshPages);
+}
 
 void RegionListSubscreen::addRegionPages(SlidingStackedWidget* stack)
 {
@@ -96,6 +103,9 @@ void RegionListSubscreen::selectAndSlide(int listIndex, SlidingStackedWidget::t_
 
 void RegionListSubscreen::RefreshUi()
 {
+    // Opened without a list (its answer lost): the master is asked again.
+    if (RegionListProcessing::Get()->getRegionListCount() == 0 && isVisible())
+        VantorBus::Get()->sendMsg(GetZoneListMsg());
     const auto page = m_pages.constFind(RegionListProcessing::Get()->getCurrentListIndex());
     if (page != m_pages.cend())
         m_stack->setCurrentIndex(*page);

@@ -6,8 +6,9 @@
 #include <QMap>
 
 // Behaviour shared by the region sub-screens: one page per region of the
-// master's list, taken when the sub-screen is built, and arrows that step
-// through the list, storing each region as it comes.
+// master's list, rebuilt whenever a new list comes, and arrows that step
+// through the list, storing each region as it comes. Opened without a list,
+// it asks the master for one.
 class RegionListSubscreen : public SettingSubscreenWidget
 {
     Q_OBJECT

@@ -39,6 +39,8 @@ private slots:
     void zoneOfTheStoredRegionDecidesTheSpectralButton();
     void muteButtonTogglesAndFollowsTheStore();
     void lostUserFlagsAnswerIsAskedAgain();
+    void lostSystemInformationIsAskedAgain();
+    void countryAnswerOlderThanAChosenRegionIsNotApplied();
 
 private:
     SettingsTestFixture m_fixture;
@@ -211,6 +213,34 @@ void TestHomeScreen::lostUserFlagsAnswerIsAskedAgain()
     QCOMPARE(m_fixture.bus.sentOfType(MsgLoadUserSettings).size(), 1);
     QTest::qWait(RetriedRequest::kIntervalMs + 200);
     QCOMPARE(m_fixture.bus.sentOfType(MsgGetUflags).size(), 2);
+}
+
+// The region page follows the head type the system information reports.
+void TestHomeScreen::lostSystemInformationIsAskedAgain()
+{
+    HomeScreen screen;
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.bus.sentOfType(MsgGetSysInformation).size(), 1, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.bus.sentOfType(MsgGetSysInformation).size(), 2, 2500);
+    QSignalSpy heads(&screen, &HomeScreen::headTypeAttached);
+    m_fixture.bus.deliver(answer(MsgGetSysInformationResp, QByteArray(8, 0)));
+    QCOMPARE(heads.count(), 1);
+    QTest::qWait(RetriedRequest::kIntervalMs + 200);
+    QCOMPARE(m_fixture.bus.sentOfType(MsgGetSysInformation).size(), 2);
+}
+
+// The country answer comes 9 s late, after the user chose another region:
+// it must not send the old region back.
+void TestHomeScreen::countryAnswerOlderThanAChosenRegionIsNotApplied()
+{
+    m_fixture.storeSettings({{"region", 33}});
+    HomeScreen screen;
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.bus.sentOfType(MsgGetCountry).size(), 1, 1000);
+    m_fixture.storeSettings({{"region", 34}});
+    m_fixture.bus.clear();
+
+    m_fixture.bus.deliver(answer(MsgGetCountryResp, QByteArray(1, char(33))));
+    QCOMPARE(m_fixture.storedSetting("region").toInt(), 34);
+    QVERIFY(m_fixture.bus.sentOfType(MsgSetCountry).isEmpty());
 }
 
 void TestHomeScreen::zoneOfTheStoredRegionDecidesTheSpectralButton()

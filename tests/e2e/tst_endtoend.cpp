@@ -300,12 +300,13 @@ void TestEndToEnd::answersLostAtStartUpNeverPickTheFirmware()
     InstrumentRun run;
     QVERIFY(run.startSimulator({QStringLiteral("--band"), QStringLiteral("900"), QStringLiteral("--keypad-type"),
         QStringLiteral("02")}));
-    // Start-up asks for the system information three times; the version
-    // collector asks the keypad controller four times, then passes it over.
-    QVERIFY(run.command("drop master 109 3").startsWith("ok"));
+    // Start-up asks for the system information three times, then again every
+    // 1.5 s while no answer comes, four times more; the version collector asks
+    // the keypad controller four times, then passes it over.
+    QVERIFY(run.command("drop master 109 7").startsWith("ok"));
     QVERIFY(run.command("drop keypad 1 4").startsWith("ok"));
     QVERIFY(run.startProgram({"click:okButton", "click:okButton"}));
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.busLog().filter(QStringLiteral("dropped: ")).size() == 7; },
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.busLog().filter(QStringLiteral("dropped: ")).size() == 11; },
                  30000),
         qPrintable(run.busLog().filter(QStringLiteral("dropped")).join('\n')));
     QVERIFY2((StoreCheck::stored(run, "adminOptions").toInt() & 0x40) == 0,

@@ -218,9 +218,10 @@ void TestRegionSelection::everyRegionScreenHasOnePagePerRegion()
     QCOMPARE(pageNames(subscreen.get()), (QStringList {"EUROPE-CE", "USA - FCC", "FULL SPAN", "Unknown"}));
     subscreen->show();
     QCOMPARE(shownName(subscreen.get()), QString("USA - FCC"));
-    // Pages are taken when the screen is built: a later list adds none.
+    // A later list (late, or asked for again) is shown at once.
     receiveList(*m_fixture, QByteArray::fromHex("2021"), 33);
-    QCOMPARE(pageNames(subscreen.get()).size(), 4);
+    QCOMPARE(pageNames(subscreen.get()), (QStringList {"EUROPE-CE", "USA - FCC"}));
+    QCOMPARE(shownName(subscreen.get()), QString("USA - FCC"));
 }
 
 void TestRegionSelection::arrowsWrapAroundAndStore()
@@ -254,8 +255,13 @@ void TestRegionSelection::emptyListArrowsDoNothing()
     QVERIFY(pageNames(&subscreen).isEmpty());
     click(&subscreen, "rightButton");
     click(&subscreen, "leftButton");
-    QVERIFY(m_fixture->bus.sent().isEmpty());
+    // Opened without a list, it asks for one; the arrows send nothing.
+    QCOMPARE(m_fixture->sentFrames(), QStringList {"160/0:"});
     QVERIFY(!m_fixture->storedSetting("region").isValid());
+
+    receiveList(*m_fixture, QByteArray::fromHex("2122"), 34);
+    QCOMPARE(pageNames(&subscreen), (QStringList {"USA - FCC", "FULL SPAN"}));
+    QCOMPARE(shownName(&subscreen), QString("FULL SPAN"));
 }
 
 QTEST_MAIN(TestRegionSelection)

@@ -15,10 +15,14 @@ void BrightnessUserSetting::Set(eBrightness value)
     sendStoredValue();
 }
 
+// The master is asked every few seconds: the panel is written only when its
+// brightness changed (start-up applies the stored one).
 void BrightnessUserSetting::SyncWithMasterValue(unsigned char value)
 {
+    const eBrightness before = Get();
     UserSettingInt::SyncWithMasterValue(value);
-    RefreshLocalBrightness();
+    if (Get() != before)
+        RefreshLocalBrightness();
 }
 
 void BrightnessUserSetting::RefreshLocalBrightness()

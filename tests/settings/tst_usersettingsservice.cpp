@@ -145,14 +145,18 @@ void TestUserSettingsService::systemDataIsWrittenIntoTheStore()
     QCOMPARE(m_fixture->sentFrames(), (QStringList {"86/0:02", "142/0:01ff"}));
 
     // The same answer again (the master is asked every few seconds) neither
-    // rewrites the store nor sends anything.
+    // rewrites the store nor the panel's brightness, nor sends anything.
     QCoreApplication::processEvents();
     const QDateTime written = QFileInfo(QSettings().fileName()).lastModified();
+    QFile brightness(DevicePaths::backlightFolder() + "brightness");
+    QVERIFY(brightness.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    brightness.close();
     m_fixture->bus.clear();
     QTest::qWait(20);
     deliver(fullSystemData());
     QCoreApplication::processEvents();
     QCOMPARE(QFileInfo(QSettings().fileName()).lastModified(), written);
+    QCOMPARE(SettingsTestFixture::backlightFile("brightness"), QByteArray());
     QCOMPARE(m_fixture->sentFrames(), QStringList());
 }
 

@@ -123,6 +123,12 @@ QString InstrumentRun::programOutput()
     return QString::fromLocal8Bit(m_programOutput);
 }
 
+bool InstrumentRun::programSaid(const QString& line, int timeoutMs)
+{
+    const QString said = QStringLiteral("e2e: ") + line;
+    return waitFor([&] { return programOutput().split(QLatin1Char('\n')).contains(said); }, timeoutMs);
+}
+
 bool InstrumentRun::waitFor(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer clock;

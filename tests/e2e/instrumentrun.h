@@ -23,6 +23,7 @@ public:
     // (see ProgramDriver).
     bool startProgram(const QStringList& driverSteps = QStringList());
     bool programRunning() const { return m_program.state() == QProcess::Running; }
+    qint64 programPid() const { return m_program.processId(); }
     void stop();
 
     // Writes a file under the device root, making its folders.
@@ -37,6 +38,9 @@ public:
     QStringList busLog() const;
     // The program's debug output so far.
     QString programOutput();
+    // Waits until the program's test driver has said `line` (without its
+    // "e2e: " prefix), as a line of its own.
+    bool programSaid(const QString& line, int timeoutMs);
 
     // Waits (processing events) until `done` holds or `timeoutMs` passed.
     static bool waitFor(const std::function<bool()>& done, int timeoutMs);

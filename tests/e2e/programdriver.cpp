@@ -3,6 +3,7 @@
 #include "devicepaths.h"
 #include "sdcardmonitor.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -76,7 +77,7 @@ bool ProgramDriver::take(const QString& step)
         say(QStringLiteral("unknown step ") + step);
         return true;
     }
-    if (!target || !target->isEnabled())
+    if (!target || !target->isEnabled() || pageSliding())
         return false;
     // Clicked from the event loop: a modal dialog it opens runs its own loop,
     // in which this timer, still in its handler, would never fire again.
@@ -88,6 +89,18 @@ bool ProgramDriver::take(const QString& step)
         },
         Qt::QueuedConnection);
     return true;
+}
+
+// A person taps once the page has come to rest.
+bool ProgramDriver::pageSliding()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        for (const QAbstractAnimation* animation : window->findChildren<QAbstractAnimation*>()) {
+            if (animation->state() == QAbstractAnimation::Running)
+                return true;
+        }
+    }
+    return false;
 }
 
 QAbstractButton* ProgramDriver::button(const QString& name, bool visible)

@@ -16,7 +16,8 @@ class QAbstractButton;
 // each, starting with "e2e: ".
 //
 // Steps:
-//   click:<name>   a visible, enabled button of that object name is clicked
+//   click:<name>   a visible, enabled button of that object name is clicked,
+//                  once no page is sliding
 //   press:<name>   the same for a button on a page not shown (its window shows)
 //   ok             the OK button of the modal dialog is clicked
 //   await:<path>   waits for that file under the device root (the test's go)
@@ -33,6 +34,7 @@ private:
     void tick();
     bool take(const QString& step);
     void report();
+    static bool pageSliding();
     static QAbstractButton* button(const QString& name, bool visible);
     static void say(const QString& line);
 

@@ -34,12 +34,6 @@ private slots:
     void answersLostAtStartUpNeverPickTheFirmware();
 
 private:
-    static bool shown(InstrumentRun& run, const QString& line, int timeoutMs)
-    {
-        return InstrumentRun::waitFor(
-            [&] { return run.programOutput().split(QLatin1Char('\n')).contains(QStringLiteral("e2e: ") + line); },
-            timeoutMs);
-    }
     // Erase requests the program sent to a node, as bus-log lines.
     static QStringList erasesTo(const InstrumentRun& run, int node)
     {
@@ -235,17 +229,17 @@ void TestEndToEnd::profileOfTheOtherBandLeavesTheUpdateOnThisBand()
         {"cardready", "click:btnSetup", "click:leftArrowButton", "click:manageUserSettingsButton", "click:rightButton",
             "await:/sim/go-recall", "click:selectButton", "cardgone", "click:okButton", "click:okButton"}));
     // Recalled once the card's page has slid in.
-    QVERIFY2(shown(run, "done click:rightButton", 30000), qPrintable(run.programOutput()));
+    QVERIFY2(run.programSaid("done click:rightButton", 30000), qPrintable(run.programOutput()));
     QTest::qWait(1500);
     QVERIFY(run.writeFile("/sim/go-recall", QByteArray()));
-    QVERIFY2(shown(run, "done click:selectButton", 10000), qPrintable(run.programOutput()));
+    QVERIFY2(run.programSaid("done click:selectButton", 10000), qPrintable(run.programOutput()));
     QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume") == 7; }, 10000));
     QCOMPARE(StoreCheck::stored(run, "adminOptions").toInt(), kOptions24);
     QVERIFY(StoreCheck::stored(run, "model") != 20);
 
     // A new card with an update for either band.
     QVERIFY(run.command("card remove").startsWith("ok"));
-    QVERIFY2(shown(run, "done cardgone", 10000), qPrintable(run.programOutput()));
+    QVERIFY2(run.programSaid("done cardgone", 10000), qPrintable(run.programOutput()));
     // The simulator's update card: head images of both bands, signed as the maker would.
     QVERIFY(run.command("card update").startsWith("ok"));
     // The head's image is erased and written before the keypad's.

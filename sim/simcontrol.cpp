@@ -160,6 +160,10 @@ const SimControl::Command SimControl::kCommands[] = {
         &SimControl::drop},
     {"twice", "<node> <command>", "an answer repeated: the node's next frame with that command code arrives twice",
         &SimControl::twice},
+    {"chaos", "<share>",
+        "answers shaped at random: each frame of a node, the radio's results aside, with that chance (0 to 1) lost, "
+        "doubled or up to 3 s late (0: none)",
+        &SimControl::chaos},
     {"reboot", "<node>",
         "a node resets: silent for the reboot time, then back in its power-on state (the master with its saved "
         "settings)",
@@ -453,6 +457,15 @@ QString SimControl::twice(const QStringList& args)
     return QStringLiteral("ok: node %1 sends its next command %2 twice").arg(id).arg(command);
 }
 
+QString SimControl::chaos(const QStringList& args)
+{
+    const double share = faultRate(args);
+    if (share < 0)
+        return error(QStringLiteral("chaos <share of the answers, 0 to 1>"));
+    m_instrument->answerShaper().setRandomShare(share);
+    return QStringLiteral("ok: answers shaped at random %1").arg(share);
+}
+
 QString SimControl::reboot(const QStringList& args)
 {
     const int id = playedNode(args.value(0));
@@ -542,7 +555,7 @@ QString SimControl::status(const QStringList&)
         .arg(m_instrument->bytesDamaged())
         .arg(m_instrument->bytesThroughNoise())
         + QStringLiteral(" ber %1 (%2 bits flipped, %3 frames damaged past their checksum) lose %4 (%5 bytes)"
-                         " foreign %6 (%7 frames)")
+                         " foreign %6 (%7 frames) chaos %8 (%9 answers shaped)")
               .arg(m_instrument->lineFaults().bitErrorRate())
               .arg(m_instrument->lineFaults().bitsFlipped())
               .arg(m_instrument->framesDamagedUnseen())
@@ -550,6 +563,8 @@ QString SimControl::status(const QStringList&)
               .arg(m_instrument->lineFaults().bytesLost())
               .arg(m_instrument->foreignTraffic().share())
               .arg(m_instrument->foreignTraffic().framesSent())
+              .arg(m_instrument->answerShaper().randomShare())
+              .arg(m_instrument->answerShaper().randomFaults())
         + lineStatus();
 }
 

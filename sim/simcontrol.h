@@ -57,6 +57,7 @@ private:
     QString twice(const QStringList& args);
     QString reboot(const QStringList& args);
     QString foreign(const QStringList& args);
+    QString chaos(const QStringList& args);
     QString badSum(const QStringList& args);
     QString systemData(const QStringList& args);
     QString oscillator(const QStringList& args);

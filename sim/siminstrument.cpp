@@ -51,6 +51,7 @@ SimInstrument::SimInstrument(const SimConfig& config, QObject* parent)
           NodeHead, SimNode::statusText(QStringLiteral("HCC 2.0.3"), config.headTypeCode), config, this))
     , m_keypad(new SimFlashNode(
           NodeKeypad, SimNode::statusText(QStringLiteral("KEY 1.4.0"), config.keypadTypeCode), config, this))
+    , m_shaper(config.seed)
     , m_foreign(config.seed, this)
     , m_rebootMs(config.rebootMs)
     , m_noiseRandom(config.seed)
@@ -179,16 +180,15 @@ void SimInstrument::transmit(quint8 sourceId, const VantorBusMsg& msg)
     if (isSilenced(sourceId))
         return;
     const QByteArray frame = SimFrameCodec::encode(msg, sourceId);
-    const int copies = m_shaper.copiesOf(sourceId, msg.GetMsgType());
-    if (copies == 0) {
+    const SimAnswerShaper::Shape shape = m_shaper.shapeOf(sourceId, msg.GetMsgType());
+    if (shape.copies == 0) {
         emit noted(QStringLiteral("dropped: ") + QString::fromLatin1(frame.left(8).toHex(' ')));
         return;
     }
-    const int delayMs = m_shaper.delayOf(sourceId);
-    if (delayMs > 0)
-        QTimer::singleShot(delayMs, this, [this, frame, copies] { putOnLine(frame, copies); });
+    if (shape.delayMs > 0)
+        QTimer::singleShot(shape.delayMs, this, [this, frame, shape] { putOnLine(frame, shape.copies); });
     else
-        putOnLine(frame, copies);
+        putOnLine(frame, shape.copies);
 }
 
 void SimInstrument::putOnLine(const QByteArray& frame, int copies)

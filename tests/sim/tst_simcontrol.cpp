@@ -42,6 +42,7 @@ private slots:
     void answersAreLostOrDoubled();
     void bitErrorsLetSomeDamagedFramesPass();
     void delayedNodeAnswersLate();
+    void answersAtRandomAreLostDoubledOrLate();
     void rebootedNodeIsSilent();
     void foreignFramesPassTheTouchScreenBy();
     void badSumIsReportedOnTheNextWriteOnly_data();
@@ -332,6 +333,38 @@ void TestSimControl::delayedNodeAnswersLate()
     QCOMPARE(m_sim->request(NodeMaster, MsgGetSystemData).size(), 1);
 }
 
+// A long run's faults: a share of the answers lost, doubled or late, in about
+// equal parts; the radio's results are never touched; 0 ends it.
+void TestSimControl::answersAtRandomAreLostDoubledOrLate()
+{
+    constexpr int kRequests = 600;
+    QVERIFY(m_control->execute(QStringLiteral("chaos 0.3")).startsWith(QLatin1String("ok")));
+    QVector<int> atOnce(3);
+    for (int i = 0; i < kRequests; ++i)
+        ++atOnce[m_sim->request(NodeMaster, MsgGetSystemData).size()];
+    QVERIFY(m_control->execute(QStringLiteral("chaos 0")).startsWith(QLatin1String("ok")));
+    // Lost or late answers come at once in none; each kind a third of 30 %.
+    const int missing = atOnce[0];
+    QVERIFY2(atOnce[2] > kRequests / 20 && atOnce[2] < kRequests / 6, qPrintable(QString::number(atOnce[2])));
+    QVERIFY2(missing > kRequests / 10 && missing < kRequests / 3, qPrintable(QString::number(missing)));
+    QTest::qWait(3200);
+    int late = 0;
+    for (const VantorBusMsg& answer : m_sim->take())
+        late += answer.GetMsgType() == MsgGetSystemDataResp ? 1 : 0;
+    QVERIFY2(late > 0 && late < missing, qPrintable(QString::number(late)));
+    const qint64 shaped = atOnce[2] + missing;
+    QVERIFY(m_control->execute(QStringLiteral("status"))
+                .contains(QStringLiteral("chaos 0 (%1 answers shaped)").arg(shaped)));
+
+    QVERIFY(m_control->execute(QStringLiteral("chaos 1")).startsWith(QLatin1String("ok")));
+    const QList<VantorBusMsg> result = m_sim->request(NodeRadio, MsgGetResultRequest);
+    QCOMPARE(result.size(), 1);
+    QCOMPARE(int(result.first().GetMsgType()), int(MsgResultResponse));
+    QVERIFY(m_control->execute(QStringLiteral("chaos 0")).startsWith(QLatin1String("ok")));
+    for (int i = 0; i < 50; ++i)
+        QCOMPARE(m_sim->request(NodeMaster, MsgGetSystemData).size(), 1);
+}
+
 // The return after the reboot time is shown where each node's power-on state is.
 void TestSimControl::rebootedNodeIsSilent()
 {
@@ -423,7 +456,7 @@ void TestSimControl::helpNamesEveryCommandOnALineOfItsOwn()
         named.append(line.simplified().section(QLatin1Char(' '), 0, 0));
     }
     for (const char* name :
-        {"delay", "drop", "twice", "reboot", "foreign", "badsum", "ber", "lose", "noise", "silence", "quit"})
+        {"delay", "drop", "twice", "chaos", "reboot", "foreign", "badsum", "ber", "lose", "noise", "silence", "quit"})
         QVERIFY2(named.contains(QLatin1String(name)), name);
     QCOMPARE(named.removeDuplicates(), 0);
     for (const QString& name : named)
@@ -441,7 +474,7 @@ void TestSimControl::rejectsMalformedCommands_data()
             "delay master", "delay master -5", "delay tree 5", "delay 73 5", "drop master", "drop master 300",
             "drop master 121 x", "drop master 121 -1", "twice radio", "twice radio 1 2", "reboot", "reboot 73",
             "foreign", "foreign 1.5", "foreign x", "badsum master", "badsum", "ber", "ber 2", "ber x", "lose -0.1",
-            "lose 0.1 0.2"})
+            "lose 0.1 0.2", "chaos", "chaos 2", "chaos x"})
         QTest::newRow(line) << QString::fromLatin1(line);
 }
 

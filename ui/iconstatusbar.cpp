@@ -118,18 +118,12 @@ void IconStatusBar::setUpStateMachine()
     auto* saveComplete = new QState(top);
     auto* saveFailed = new QState(top);
 
-    for (QWidget* icon : std::initializer_list<QWidget*> {
-             m_ui->batteryLabel, m_ui->screenShotButton, m_ui->flashLightButton, m_ui->statusLabel, m_ui->timeLabel})
-        volumeShown->assignProperty(icon, "visible", false);
-    volumeShown->assignProperty(m_ui->volumeBar, "visible", true);
+    cover(volumeShown, m_ui->volumeBar);
     volumeShown->assignProperty(m_ui->volumeBar, "geometry", m_volumeBarHome);
 
     // The camera stays: the notice is about its picture.
     const auto showNotice = [this](QState* state, const QString& notice) {
-        for (QWidget* hidden : std::initializer_list<QWidget*> {
-                 m_ui->batteryLabel, m_ui->flashLightButton, m_ui->statusLabel, m_ui->timeLabel, m_ui->volumeBar})
-            state->assignProperty(hidden, "visible", false);
-        state->assignProperty(m_saveCompleteLabel, "visible", true);
+        cover(state, m_saveCompleteLabel, m_ui->screenShotButton);
         state->assignProperty(m_saveCompleteLabel, "text", notice);
     };
     showNotice(saveComplete, QStringLiteral("Save Complete"));
@@ -151,6 +145,25 @@ void IconStatusBar::setUpStateMachine()
     top->setInitialState(normal);
     m_stateMachine.setInitialState(top);
     m_stateMachine.start();
+}
+
+// The one rule of the strip: what takes its place for a while is shown and
+// every indicator is hidden, but the one it is about (`kept`).
+void IconStatusBar::cover(QState* state, QWidget* overlay, QWidget* kept) const
+{
+    for (QWidget* indicator : indicators()) {
+        if (indicator != kept)
+            state->assignProperty(indicator, "visible", false);
+    }
+    for (QWidget* other : {static_cast<QWidget*>(m_ui->volumeBar), static_cast<QWidget*>(m_saveCompleteLabel)})
+        state->assignProperty(other, "visible", other == overlay);
+}
+
+// The indicators of the normal strip, left to right; a new one is added here
+// and in the form.
+QList<QWidget*> IconStatusBar::indicators() const
+{
+    return {m_ui->timeLabel, m_ui->batteryLabel, m_ui->statusLabel, m_ui->flashLightButton, m_ui->screenShotButton};
 }
 
 QPixmap IconStatusBar::batteryPixmap(bool acPower, int percent)

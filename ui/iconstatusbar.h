@@ -48,6 +48,8 @@ private:
     void connectServices();
     void createSaveCompleteLabel();
     void setUpStateMachine();
+    void cover(QState* state, QWidget* overlay, QWidget* kept = nullptr) const;
+    QList<QWidget*> indicators() const;
 
     std::unique_ptr<Ui::IconStatusBar> m_ui;
     HeadlightUserSetting m_headlight;

@@ -3,6 +3,7 @@
 #include "simbytes.h"
 #include "mastermode.h"
 #include "simconfig.h"
+#include "systemdatalayout.h"
 #include "vantorbusmsgtype.h"
 
 #include <QTimer>
@@ -11,53 +12,6 @@
 #include <array>
 
 namespace {
-// Where each setting sits in the system-data block.
-enum SystemDataByte : int {
-    OperatingModeByte = 4,
-    FreqModeByte = 5,
-    PowerLevelByte = 6,
-    TxPowerModeByte = 7,
-    FreqValueByte = 8,
-    AudioSourceByte = 12,
-    DspGainLevelByte = 13,
-    VolumeByte = 15,
-    TripLevelByte = 16,
-    BrightnessByte = 17,
-    HeadlightByte = 19,
-    TargetHapticByte = 20,
-    StandbyTimeByte = 21,
-    AutoOffByte = 22,
-    ToneStyleByte = 25,
-    StartupFlagsByte = 26,
-    RegionByte = 27,
-};
-
-// Settings that a set request writes into the block, and the width of the
-// value there; the answer carries the stored value.
-struct SetRequest
-{
-    int command;
-    int offset;
-    int width;
-};
-
-constexpr std::array<SetRequest, 14> kSetRequests {{
-    {MsgSetPowerLevel, PowerLevelByte, 1},
-    {MsgSetTxPowerMode, TxPowerModeByte, 1},
-    {MsgSetFreqMode, FreqModeByte, 1},
-    {MsgSetFreqValue, FreqValueByte, 4},
-    {MsgSetVolume, VolumeByte, 1},
-    {MsgSetAudioOutput, AudioSourceByte, 1},
-    {MsgSetDspGainLevel, DspGainLevelByte, 1},
-    {MsgSetTripLevel, TripLevelByte, 1},
-    {MsgSetTargetHaptic, TargetHapticByte, 1},
-    {MsgSetHeadlight, HeadlightByte, 1},
-    {MsgSetStandbyTime, StandbyTimeByte, 1},
-    {MsgSetAutoOff, AutoOffByte, 1},
-    {MsgSetBrightness, BrightnessByte, 1},
-    {MsgSetToneStyle, ToneStyleByte, 1},
-}};
-
 constexpr quint8 kMuteBit = 0x80;
 constexpr quint8 kMaxVolume = 50;
 constexpr quint8 kMaxPowerLevel = 20;
@@ -88,23 +42,23 @@ bool isScanMode(quint8 mode)
 
 QByteArray factorySettings(bool band900)
 {
-    QByteArray block(SimMaster::kSystemDataSize, '\0');
+    QByteArray block(SystemDataSize, '\0');
     block.replace(0, 4, "QVX0");
     auto set = [&block](int offset, quint8 value) { block[offset] = static_cast<char>(value); };
-    set(OperatingModeByte, MasterFirstSearch); // search with the tone
-    set(FreqModeByte, 1); // automatic
-    set(PowerLevelByte, 10);
-    set(TxPowerModeByte, 1); // automatic
-    block.replace(FreqValueByte, 4, SimBytes::littleEndian(band900 ? 915000000u : 2404000000u, 4));
-    set(AudioSourceByte, 1); // speaker and headphones
-    set(DspGainLevelByte, 1); // medium
-    set(VolumeByte, 10); // sound on
-    set(TripLevelByte, 5);
-    set(BrightnessByte, 2); // high
-    set(StandbyTimeByte, 5); // minutes
-    set(AutoOffByte, 2); // after 10 minutes
-    set(ToneStyleByte, 3); // two tones
-    set(RegionByte, 33);
+    set(SystemDataOperatingModeOffset, MasterFirstSearch); // search with the tone
+    set(SystemDataFreqModeOffset, 1); // automatic
+    set(SystemDataPowerLevelOffset, 10);
+    set(SystemDataTxPowerModeOffset, 1); // automatic
+    block.replace(SystemDataFreqValueOffset, 4, SimBytes::littleEndian(band900 ? 915000000u : 2404000000u, 4));
+    set(SystemDataAudioSourceOffset, 1); // speaker and headphones
+    set(SystemDataDspGainLevelOffset, 1); // medium
+    set(SystemDataVolumeOffset, 10); // sound on
+    set(SystemDataTripLevelOffset, 5);
+    set(SystemDataBrightnessOffset, 2); // high
+    set(SystemDataStandbyTimeOffset, 5); // minutes
+    set(SystemDataAutoPowerOffOffset, 2); // after 10 minutes
+    set(SystemDataToneStyleOffset, 3); // two tones
+    set(SystemDataRegionOffset, 33);
     return block;
 }
 } // namespace
@@ -121,12 +75,12 @@ SimMaster::SimMaster(const SimConfig& config, QObject* parent)
 
 quint8 SimMaster::operatingMode() const
 {
-    return byte(OperatingModeByte);
+    return byte(SystemDataOperatingModeOffset);
 }
 
 quint8 SimMaster::powerLevel() const
 {
-    return byte(PowerLevelByte);
+    return byte(SystemDataPowerLevelOffset);
 }
 
 bool SimMaster::isSearching() const
@@ -142,7 +96,7 @@ int SimMaster::scannedBand() const
 
 SimZone SimMaster::zone() const
 {
-    return SimZone::forRegion(byte(RegionByte), m_band900);
+    return SimZone::forRegion(byte(SystemDataRegionOffset), m_band900);
 }
 
 void SimMaster::handleRequest(const VantorBusMsg& request)
@@ -166,10 +120,10 @@ void SimMaster::handleRequest(const VantorBusMsg& request)
         send(MsgSetOperatingModeResp, 0, QByteArray(1, static_cast<char>(operatingMode())));
         break;
     case MsgGetFreqValue:
-        send(MsgGetFreqValueResp, 0, m_block.mid(FreqValueByte, 4));
+        send(MsgGetFreqValueResp, 0, m_block.mid(SystemDataFreqValueOffset, 4));
         break;
     case MsgGetCountry:
-        send(MsgGetCountryResp, 0, m_block.mid(RegionByte, 1));
+        send(MsgGetCountryResp, 0, m_block.mid(SystemDataRegionOffset, 1));
         break;
     case MsgSetCountry:
         setCountry(SimBytes::byteAt(payload, 0));
@@ -199,11 +153,11 @@ void SimMaster::handleRequest(const VantorBusMsg& request)
         send(MsgSetSystemDataResp, 0, m_block);
         break;
     case MsgGetUflags:
-        send(MsgGetUflagsResp, 0, m_block.mid(StartupFlagsByte, 1));
+        send(MsgGetUflagsResp, 0, m_block.mid(SystemDataStartupFlagsOffset, 1));
         break;
     case MsgSetUflags:
-        setByte(StartupFlagsByte, SimBytes::byteAt(payload, 0) == 1 ? 1 : 0);
-        send(MsgSetUflagsResp, 0, m_block.mid(StartupFlagsByte, 1));
+        setByte(SystemDataStartupFlagsOffset, SimBytes::byteAt(payload, 0) == 1 ? 1 : 0);
+        send(MsgSetUflagsResp, 0, m_block.mid(SystemDataStartupFlagsOffset, 1));
         break;
     case MsgSetKeypadExit:
         send(MsgSetKeypadExitAck, 0);
@@ -212,7 +166,7 @@ void SimMaster::handleRequest(const VantorBusMsg& request)
         send(MsgGetZoneResp, sub, SimZone::forRegion(sub, m_band900).payload());
         break;
     case MsgGetZoneList:
-        send(MsgGetZoneListResp, byte(RegionByte), regionList());
+        send(MsgGetZoneListResp, byte(SystemDataRegionOffset), regionList());
         break;
     default:
         answerSet(request);
@@ -222,39 +176,40 @@ void SimMaster::handleRequest(const VantorBusMsg& request)
 
 void SimMaster::answerSet(const VantorBusMsg& request)
 {
-    const auto set = std::find_if(kSetRequests.begin(), kSetRequests.end(),
-        [&request](const SetRequest& s) { return s.command == request.GetMsgType(); });
-    if (set == kSetRequests.end())
+    // The settings a request of their own sets; the others are answered above.
+    const auto set = std::find_if(std::begin(kSystemDataFields), std::end(kSystemDataFields),
+        [&request](const SystemDataField& field) { return field.setCommand == request.GetMsgType(); });
+    if (set == std::end(kSystemDataFields))
         return;
     const QByteArray value = request.GetPayload().leftJustified(set->width, '\0', true);
     m_block.replace(set->offset, set->width, value);
-    send(set->command + 1, 0, value);
+    send(set->setCommand + 1, 0, value);
 }
 
 void SimMaster::setOperatingMode(quint8 code)
 {
     if (code == MasterSearch) {
-        setByte(OperatingModeByte, m_resumeMode);
+        setByte(SystemDataOperatingModeOffset, m_resumeMode);
         return;
     }
     // Scans are left with "previous mode"; remember what they interrupted.
     if (!isScanMode(code) || !isScanMode(operatingMode()))
         m_resumeMode = isScanMode(code) ? operatingMode() : code;
-    setByte(OperatingModeByte, code);
+    setByte(SystemDataOperatingModeOffset, code);
 }
 
 void SimMaster::setCountry(quint8 code)
 {
     // Model codes share the code space; only a region moves the zone.
     if (SimZone::isRegion(code))
-        setByte(RegionByte, code);
+        setByte(SystemDataRegionOffset, code);
 }
 
 void SimMaster::takeSystemData(const QByteArray& payload)
 {
     // The start-up flags are sent as 0 and are kept by their own request.
-    for (int i = OperatingModeByte; i < qMin(payload.size(), kSystemDataSize); ++i) {
-        if (i != StartupFlagsByte)
+    for (int i = SystemDataOperatingModeOffset; i < qMin(payload.size(), int(SystemDataSize)); ++i) {
+        if (i != SystemDataStartupFlagsOffset)
             m_block[i] = payload.at(i);
     }
 }
@@ -280,7 +235,7 @@ void SimMaster::keyEvent(quint8 code)
     if (code == 0 || (repeat && m_repeats % kRepeatsPerStep != 0))
         return;
     if (applyKey(code))
-        send(MsgGetTxPowerModeResp, 0, m_block.mid(TxPowerModeByte, 1));
+        send(MsgGetTxPowerModeResp, 0, m_block.mid(SystemDataTxPowerModeOffset, 1));
 }
 
 bool SimMaster::applyKey(quint8 code)
@@ -288,10 +243,10 @@ bool SimMaster::applyKey(quint8 code)
     const QByteArray before = m_block;
     switch (code) {
     case KeyPowerUp:
-        setByte(PowerLevelByte, qMin<quint8>(powerLevel() + 1, kMaxPowerLevel));
+        setByte(SystemDataPowerLevelOffset, qMin<quint8>(powerLevel() + 1, kMaxPowerLevel));
         break;
     case KeyPowerDown:
-        setByte(PowerLevelByte, powerLevel() > 0 ? powerLevel() - 1 : 0);
+        setByte(SystemDataPowerLevelOffset, powerLevel() > 0 ? powerLevel() - 1 : 0);
         break;
     case KeyVolumeDown:
         stepVolume(-1);
@@ -304,7 +259,7 @@ bool SimMaster::applyKey(quint8 code)
             setOperatingMode(operatingMode() % MasterLastSearch + 1);
         break;
     case KeySet:
-        setByte(VolumeByte, byte(VolumeByte) ^ kMuteBit);
+        setByte(SystemDataVolumeOffset, byte(SystemDataVolumeOffset) ^ kMuteBit);
         break;
     case KeyOnOff:
         toggleStandby();
@@ -322,13 +277,13 @@ void SimMaster::toggleStandby()
         return;
     }
     m_resumeMode = operatingMode();
-    setByte(OperatingModeByte, MasterStandby);
+    setByte(SystemDataOperatingModeOffset, MasterStandby);
 }
 
 void SimMaster::stepVolume(int delta)
 {
-    const int volume = (byte(VolumeByte) & ~kMuteBit) + delta;
-    setByte(VolumeByte, static_cast<quint8>(qBound(0, volume, int(kMaxVolume))));
+    const int volume = (byte(SystemDataVolumeOffset) & ~kMuteBit) + delta;
+    setByte(SystemDataVolumeOffset, static_cast<quint8>(qBound(0, volume, int(kMaxVolume))));
 }
 
 void SimMaster::onAutoScanProgress(bool complete)
@@ -337,7 +292,7 @@ void SimMaster::onAutoScanProgress(bool complete)
         return;
     // The touch screen takes the first mode other than 6 as the end of the scan.
     if (complete)
-        setByte(OperatingModeByte, MasterTx1Scan);
+        setByte(SystemDataOperatingModeOffset, MasterTx1Scan);
     send(MsgGetSystemDataResp, 0, m_block);
 }
 

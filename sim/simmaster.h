@@ -12,8 +12,6 @@ class SimMaster : public SimNode
 {
     Q_OBJECT
 public:
-    static constexpr int kSystemDataSize = 28;
-
     SimMaster(const SimConfig& config, QObject* parent);
 
     QByteArray systemData() const { return m_block; }

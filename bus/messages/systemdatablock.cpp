@@ -1,12 +1,11 @@
 #include "systemdatablock.h"
 
+#include "systemdatalayout.h"
+
 #include <QtEndian>
 
 namespace {
 constexpr char kSignature[] = "QVX0";
-constexpr int kFreqValueOffset = 8;
-constexpr int kVolumeOffset = 15;
-constexpr int kStartupFlagsOffset = 26;
 constexpr quint8 kMuteBit = 0x80;
 
 struct ByteField
@@ -16,31 +15,33 @@ struct ByteField
 };
 
 constexpr ByteField kByteFields[] = {
-    {4, &SystemDataBlock::operatingMode},
-    {5, &SystemDataBlock::freqMode},
-    {6, &SystemDataBlock::powerLevel},
-    {7, &SystemDataBlock::txPowerMode},
-    {12, &SystemDataBlock::audioSource},
-    {13, &SystemDataBlock::dspGainLevel},
-    {16, &SystemDataBlock::tripLevel},
-    {17, &SystemDataBlock::brightness},
-    {19, &SystemDataBlock::headlight},
-    {20, &SystemDataBlock::haptic},
-    {21, &SystemDataBlock::standbyTime},
-    {22, &SystemDataBlock::autoPowerOff},
-    {25, &SystemDataBlock::toneStyle},
-    {27, &SystemDataBlock::region},
+    {SystemDataOperatingModeOffset, &SystemDataBlock::operatingMode},
+    {SystemDataFreqModeOffset, &SystemDataBlock::freqMode},
+    {SystemDataPowerLevelOffset, &SystemDataBlock::powerLevel},
+    {SystemDataTxPowerModeOffset, &SystemDataBlock::txPowerMode},
+    {SystemDataAudioSourceOffset, &SystemDataBlock::audioSource},
+    {SystemDataDspGainLevelOffset, &SystemDataBlock::dspGainLevel},
+    {SystemDataTripLevelOffset, &SystemDataBlock::tripLevel},
+    {SystemDataBrightnessOffset, &SystemDataBlock::brightness},
+    {SystemDataHeadlightOffset, &SystemDataBlock::headlight},
+    {SystemDataHapticOffset, &SystemDataBlock::haptic},
+    {SystemDataStandbyTimeOffset, &SystemDataBlock::standbyTime},
+    {SystemDataAutoPowerOffOffset, &SystemDataBlock::autoPowerOff},
+    {SystemDataToneStyleOffset, &SystemDataBlock::toneStyle},
+    {SystemDataRegionOffset, &SystemDataBlock::region},
 };
 } // namespace
+
+const int SystemDataBlock::kSize = SystemDataSize;
 
 QByteArray SystemDataBlock::toBytes() const
 {
     QByteArray bytes(kSize, '\0');
-    bytes.replace(0, 4, kSignature, 4);
+    bytes.replace(SystemDataSignatureOffset, 4, kSignature, 4);
     for (const ByteField& f : kByteFields)
         bytes[f.offset] = static_cast<char>(this->*f.field);
-    qToLittleEndian(freqValue, bytes.data() + kFreqValueOffset);
-    bytes[kVolumeOffset] = static_cast<char>(packVolume(volume, mute));
+    qToLittleEndian(freqValue, bytes.data() + SystemDataFreqValueOffset);
+    bytes[SystemDataVolumeOffset] = static_cast<char>(packVolume(volume, mute));
     return bytes;
 }
 
@@ -51,10 +52,10 @@ SystemDataBlock SystemDataBlock::fromBytes(const QByteArray& bytes)
     SystemDataBlock block;
     for (const ByteField& f : kByteFields)
         block.*f.field = byteAt(f.offset);
-    block.freqValue = qFromLittleEndian<quint32>(padded.constData() + kFreqValueOffset);
-    block.volume = byteAt(kVolumeOffset) & ~kMuteBit;
-    block.mute = byteAt(kVolumeOffset) & kMuteBit;
-    block.startupParameter = byteAt(kStartupFlagsOffset) & 0x01;
+    block.freqValue = qFromLittleEndian<quint32>(padded.constData() + SystemDataFreqValueOffset);
+    block.volume = byteAt(SystemDataVolumeOffset) & ~kMuteBit;
+    block.mute = byteAt(SystemDataVolumeOffset) & kMuteBit;
+    block.startupParameter = byteAt(SystemDataStartupFlagsOffset) & 0x01;
     return block;
 }
 

@@ -2,11 +2,12 @@
 
 #include <QByteArray>
 
-// The 28-byte system-data block: the master's whole set of user settings,
-// sent with SetSystemDataMsg and received in GetSystemDataMsgResp.
+// The system-data block decoded: the master's whole set of user settings,
+// sent with SetSystemDataMsg and received in GetSystemDataMsgResp. Where each
+// value sits is in systemdatalayout.h.
 struct SystemDataBlock
 {
-    static constexpr int kSize = 28;
+    static const int kSize;
 
     quint8 operatingMode = 0; // master operating-mode code
     quint8 freqMode = 0;

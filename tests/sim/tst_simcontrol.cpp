@@ -8,6 +8,7 @@
 #include "simframecodec.h"
 #include "simharness.h"
 #include "simmaster.h"
+#include "systemdatalayout.h"
 #include "simradio.h"
 #include "vantorbus.h"
 #include "vantorbusmsgtype.h"
@@ -205,7 +206,7 @@ void TestSimControl::systemDataIsPrintedAsTheMasterHoldsIt()
     QVERIFY(answer.startsWith(QLatin1String("ok: system data ")));
     const QByteArray printed = QByteArray::fromHex(answer.mid(int(qstrlen("ok: system data "))).toLatin1());
     QCOMPARE(printed, m_sim->systemData());
-    QCOMPARE(printed.size(), int(SimMaster::kSystemDataSize));
+    QCOMPARE(printed.size(), int(SystemDataSize));
     QCOMPARE(int(quint8(printed.at(15))), 11);
 }
 

@@ -1,6 +1,7 @@
 #include "simconfig.h"
 #include "simharness.h"
 #include "simmaster.h"
+#include "systemdatalayout.h"
 #include "simzone.h"
 #include "vantorbusmsgtype.h"
 
@@ -103,7 +104,7 @@ void TestSimMaster::systemDataRequestsUseTheBlock()
     const QList<VantorBusMsg> answers = sim.request(NodeMaster, MsgGetSystemData);
     QCOMPARE(commands(answers), QList<int>({MsgGetSystemDataResp}));
     const QByteArray block = answers.first().GetPayload();
-    QCOMPARE(block.size(), SimMaster::kSystemDataSize);
+    QCOMPARE(block.size(), int(SystemDataSize));
     QVERIFY(block.startsWith("QVX0"));
 
     // A block from the touch screen replaces the settings but not the start-up flags.

@@ -25,6 +25,7 @@ struct Options
 {
     SimConfig config;
     QString logTo;
+    QString pcapPath;
     int cardMountDelayMs = 1000;
     bool readStandardInput = true;
     bool lineRate = true;
@@ -72,13 +73,17 @@ bool parseOptions(const QCoreApplication& app, Options* options, QString* error)
     const QCommandLineOption uartBytes(QStringLiteral("uart-bytes"),
         QStringLiteral("The program's receive buffer on a paced line; bytes past it are lost (0: no limit)."),
         QStringLiteral("bytes"), QStringLiteral("4096"));
+    const QCommandLineOption pcap(QStringLiteral("pcap"),
+        QStringLiteral("Also keep every frame on the bus in this pcap capture (for Wireshark, bus_monitor's dissector)."),
+        QStringLiteral("file"));
     const QCommandLineOption noStdin(QStringLiteral("no-stdin"), QStringLiteral("Take commands on the socket only."));
     parser.addOptions({root, log, band, headType, keypadType, target, seed, cardDelay, pushDelay, resultRate, lineRate,
-        eraseTime, recordTime, rebootTime, flashBuffer, uartBytes, noStdin});
+        eraseTime, recordTime, rebootTime, flashBuffer, uartBytes, pcap, noStdin});
     parser.process(app);
 
     DevicePaths::setRoot(parser.value(root).isEmpty() ? QString() : QFileInfo(parser.value(root)).absoluteFilePath());
     options->logTo = parser.value(log);
+    options->pcapPath = parser.value(pcap);
     options->config.band900 = parser.value(band) == QLatin1String("900");
     options->config.headTypeCode = parser.value(headType);
     options->config.keypadTypeCode = parser.value(keypadType);
@@ -151,6 +156,8 @@ int main(int argc, char* argv[])
     const bool logFile = options.logTo == QLatin1String("file") || options.logTo == QLatin1String("both");
     if (logFile && !log.openFile(SimDeviceRoot::busLogPath()))
         return fail(QStringLiteral("cannot write the bus log ") + SimDeviceRoot::busLogPath());
+    if (!options.pcapPath.isEmpty() && !log.openCapture(options.pcapPath, &error))
+        return fail(error);
 
     SimInstrument instrument(options.config);
     SimPseudoTerminal line;

@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <cstdio>
@@ -65,6 +66,8 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("bus_monitor"));
+    // The receiver's debug lines on a bad frame say again what the BAD line says.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     BusMonitor::Settings settings;
     int durationMs = 0;
     QString error;

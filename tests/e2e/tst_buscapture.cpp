@@ -1,6 +1,7 @@
 #include "buspayloadfields.h"
 #include "buspcapreader.h"
 #include "instrumentrun.h"
+#include "storecheck.h"
 #include "rtcgetdatetimemsg.h"
 #include "tsharkdecode.h"
 #include "vantorbusmsg.h"
@@ -8,6 +9,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -25,6 +27,13 @@ QList<BusPcapRecord> readCapture(const QString& path, QString* error)
         records.append(record);
     *error = reader.error();
     return records;
+}
+
+// The last line of the program's driver that starts with `prefix`.
+QString lastShown(InstrumentRun& run, const QString& prefix)
+{
+    const QStringList lines = run.programOutput().split(QLatin1Char('\n')).filter(prefix);
+    return lines.isEmpty() ? QString() : lines.last();
 }
 
 QSet<int> commandsIn(const QList<BusPcapRecord>& records)
@@ -60,6 +69,7 @@ class TestBusCapture : public QObject
     Q_OBJECT
 private slots:
     void tsharkDecodesEveryFrameOfARun();
+    void replayLeavesTheSameStoreAndScreen();
 };
 
 void TestBusCapture::tsharkDecodesEveryFrameOfARun()
@@ -114,6 +124,48 @@ void TestBusCapture::tsharkDecodesEveryFrameOfARun()
         }
     }
     QVERIFY(kindsChecked.contains(wanted));
+}
+
+// A field capture reproduces what the unit stored and showed: the instrument's
+// frames of a run, played back to a fresh program, leave it with the same
+// settings (changed twice by the instrument's own keys) and the same detection
+// state as the run itself.
+void TestBusCapture::replayLeavesTheSameStoreAndScreen()
+{
+    QTemporaryDir keep;
+    QVERIFY(keep.isValid());
+    const QString capture = keep.filePath(QStringLiteral("field.pcap"));
+    const QString icon = QStringLiteral("e2e: detection icon");
+    StoreCheck::Values expected;
+    QString iconShown;
+    {
+        InstrumentRun run;
+        QVERIFY(run.startSimulator({"--pcap", capture, "--target", "semiconductor"}));
+        QVERIFY(run.startProgram({"click:btnBarGraph"}));
+        QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume") == 10; }, 15000));
+        QVERIFY(run.command("key volup").startsWith("ok"));
+        QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume") == 11; }, 10000));
+        QVERIFY(run.command("key up").startsWith("ok"));
+        QVERIFY(run.command("key volup").startsWith("ok"));
+        QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume") == 12; }, 10000));
+        QVERIFY2(InstrumentRun::waitFor([&] { return StoreCheck::storeVersusMaster(run).isEmpty(); }, 10000),
+            qPrintable(StoreCheck::storeVersusMaster(run)));
+        QTest::qWait(1000);
+        expected = StoreCheck::valuesOf(StoreCheck::masterBlock(run));
+        iconShown = lastShown(run, icon);
+        QVERIFY(!iconShown.isEmpty());
+    }
+
+    InstrumentRun replay;
+    QVERIFY(replay.startSimulator({"--replay", capture}));
+    QVERIFY(replay.startProgram({"click:btnBarGraph"}));
+    QVERIFY(InstrumentRun::waitFor(
+        [&] { return replay.busLog().filter(QStringLiteral("replay: every frame played")).size() == 1; }, 60000));
+    // The program's state when the capture's last frame has reached it.
+    QCOMPARE(lastShown(replay, icon), iconShown);
+    QVERIFY2(InstrumentRun::waitFor([&] { return StoreCheck::differences(replay, expected).isEmpty(); }, 5000),
+        qPrintable(StoreCheck::differences(replay, expected)));
+    QVERIFY(replay.programRunning());
 }
 
 QTEST_GUILESS_MAIN(TestBusCapture)

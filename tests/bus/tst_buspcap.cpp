@@ -6,8 +6,6 @@
 #include <QtEndian>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(BusPcapRecord)
-
 namespace {
 const QByteArray kResult = QByteArray::fromHex("828a454b950000002501");
 

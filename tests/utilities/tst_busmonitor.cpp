@@ -87,6 +87,7 @@ private slots:
     void refusesWhatItCannotOpen_data();
     void refusesWhatItCannotOpen();
     void endsWhenTheLineCloses();
+    void listensToBothDirectionsOfATappedLine();
 };
 
 // What the line carries, and what the monitor must make of each piece.
@@ -250,6 +251,53 @@ void TestBusMonitor::endsWhenTheLineCloses()
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.first().contains(QLatin1String("Ping")));
     QVERIFY(QString::fromLocal8Bit(monitor.readAllStandardError()).contains(QLatin1String("end of input")));
+}
+
+// One receiver per line: a frame split over the two lines' reads is never
+// mixed up, and each line says where it was heard.
+void TestBusMonitor::listensToBothDirectionsOfATappedLine()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    PseudoTerminal toMaster;
+    PseudoTerminal toTouchScreen;
+    QVERIFY(toMaster.isValid() && toTouchScreen.isValid());
+    const QString pcap = dir.filePath(QStringLiteral("tap.pcap"));
+    QProcess monitor;
+    monitor.start(QStringLiteral(BUS_MONITOR),
+        {"--count", "3", "--pcap", pcap, toMaster.slavePath(), toTouchScreen.slavePath()});
+    QVERIFY(waitUntilListening(monitor));
+    const QByteArray request = frame(MsgSetVolume, 69, 72, QByteArray::fromHex("55"));
+    const QByteArray answer = frame(MsgSetVolumeResp, 72, 69, QByteArray::fromHex("55"));
+    // Half of each frame on each line before the rest.
+    toMaster.write(request.left(5));
+    toTouchScreen.write(answer.left(6));
+    toMaster.write(request.mid(5));
+    toTouchScreen.write(answer.mid(6));
+    QVERIFY(monitor.waitForReadyRead(10000));
+    toTouchScreen.write(withBadChecksum(answer));
+
+    QStringList shown = finish(monitor);
+    QCOMPARE(monitor.exitCode(), 0);
+    QCOMPARE(shown.size(), 3);
+    std::sort(shown.begin(), shown.end(), [](const QString& a, const QString& b) {
+        return a.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty) < b.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty);
+    });
+    QVERIFY2(shown.at(0).contains(QLatin1String("[1] 69 TSC  -> 72 MST  SetVolume ")), qPrintable(shown.at(0)));
+    QVERIFY2(shown.at(1).contains(QLatin1String("[2] 72 MST  -> 69 TSC  SetVolumeResp ")), qPrintable(shown.at(1)));
+    QVERIFY2(shown.at(2).contains(QLatin1String("[2] BAD 11 bytes")), qPrintable(shown.at(2)));
+
+    QFile file(pcap);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    BusPcapReader reader;
+    QVERIFY(reader.open(&file));
+    QMap<QByteArray, BusPcapOrigin> origins;
+    BusPcapRecord record;
+    while (reader.next(&record))
+        origins.insert(record.bytes, record.origin);
+    QCOMPARE(origins.value(request), BusPcapOrigin::FirstDevice);
+    QCOMPARE(origins.value(answer), BusPcapOrigin::SecondDevice);
+    QCOMPARE(origins.size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestBusMonitor)

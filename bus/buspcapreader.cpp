@@ -24,7 +24,8 @@ bool BusPcapReader::open(QIODevice* device)
     m_snapLength = number32(header.constData() + 16);
     const quint32 linkType = number32(header.constData() + 20) & 0x0fffffff;
     if (linkType != kLinkTypeUser0)
-        return fail(QStringLiteral("link type %1 is not a detector-bus capture (%2)").arg(linkType).arg(kLinkTypeUser0));
+        return fail(
+            QStringLiteral("link type %1 is not a detector-bus capture (%2)").arg(linkType).arg(kLinkTypeUser0));
     return true;
 }
 
@@ -43,14 +44,18 @@ bool BusPcapReader::next(BusPcapRecord* record)
     const quint32 length = number32(header.constData() + 8);
     const quint32 limit = m_snapLength > 0 ? qMin(m_snapLength, kMaxRecordSize) : kMaxRecordSize;
     if (length > limit)
-        return fail(QStringLiteral("record %1 claims %2 bytes, more than a capture holds").arg(m_records + 1).arg(length));
+        return fail(
+            QStringLiteral("record %1 claims %2 bytes, more than a capture holds").arg(m_records + 1).arg(length));
     if (length < quint32(kFrameHeaderSize))
-        return fail(QStringLiteral("record %1: %2 bytes, too short for its frame header").arg(m_records + 1).arg(length));
+        return fail(
+            QStringLiteral("record %1: %2 bytes, too short for its frame header").arg(m_records + 1).arg(length));
     const QByteArray data = m_device->read(length);
     if (data.size() < int(length))
-        return fail(QStringLiteral("record %1 cut short: %2 of %3 bytes").arg(m_records + 1).arg(data.size()).arg(length));
+        return fail(
+            QStringLiteral("record %1 cut short: %2 of %3 bytes").arg(m_records + 1).arg(data.size()).arg(length));
     if (quint8(data.at(0)) != kFrameHeaderVersion)
-        return fail(QStringLiteral("record %1: frame header version %2 unknown").arg(m_records + 1).arg(quint8(data.at(0))));
+        return fail(
+            QStringLiteral("record %1: frame header version %2 unknown").arg(m_records + 1).arg(quint8(data.at(0))));
 
     const quint8 origin = quint8(data.at(1));
     if (origin > quint8(BusPcapOrigin::SecondDevice))

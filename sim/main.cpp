@@ -76,7 +76,8 @@ bool parseOptions(const QCoreApplication& app, Options* options, QString* error)
         QStringLiteral("The program's receive buffer on a paced line; bytes past it are lost (0: no limit)."),
         QStringLiteral("bytes"), QStringLiteral("4096"));
     const QCommandLineOption pcap(QStringLiteral("pcap"),
-        QStringLiteral("Also keep every frame on the bus in this pcap capture (for Wireshark, bus_monitor's dissector)."),
+        QStringLiteral(
+            "Also keep every frame on the bus in this pcap capture (for Wireshark, bus_monitor's dissector)."),
         QStringLiteral("file"));
     const QCommandLineOption replay(QStringLiteral("replay"),
         QStringLiteral("Play the other processors' frames of this capture back to the program instead of simulating "

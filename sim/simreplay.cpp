@@ -111,12 +111,13 @@ void SimReplay::split(const QList<BusPcapRecord>& records)
             const VantorBusMsg asked(request.bytes);
             if (record.microseconds - request.microseconds > kAnswerWindowUs)
                 break;
-            if (open[i].second || asked.GetDestId() != msg.GetSourceId() || !answers(msg.GetMsgType(), asked.GetMsgType()))
+            if (open[i].second || asked.GetDestId() != msg.GetSourceId()
+                || !answers(msg.GetMsgType(), asked.GetMsgType()))
                 continue;
             open[i].second = true;
             answered = true;
-            m_answers.append({asked.GetDestId(), asked.GetMsgType(), asked.GetSubType(),
-                request.microseconds - start, record.microseconds - request.microseconds, record.bytes});
+            m_answers.append({asked.GetDestId(), asked.GetMsgType(), asked.GetSubType(), request.microseconds - start,
+                record.microseconds - request.microseconds, record.bytes});
         }
         if (!answered)
             m_scheduled.append({record.microseconds - start, record.bytes});

@@ -260,7 +260,9 @@ void TestVantorBusMsgReceiver::reportsEachRejectedFrame()
         QList<QPair<QByteArray, QString>> rejections;
         connect(&receiver, &VantorBusMsgReceiver::newMsgReady, [&frames](const QByteArray& f) { frames.append(f); });
         connect(&receiver, &VantorBusMsgReceiver::frameRejected,
-            [&rejections](const QByteArray& bytes, const QString& why) { rejections.append({bytes, why}); });
+            [&rejections](const QByteArray& bytes, const QString& why) {
+                rejections.append({bytes, why});
+            });
         const QByteArray stream = bad + good;
         for (int at = 0, i = 0; at < stream.size(); ++i) {
             const int take = chunks.at(i % chunks.size()) > 0 ? chunks.at(i % chunks.size()) : stream.size();
@@ -281,8 +283,9 @@ void TestVantorBusMsgReceiver::listenerTakesFramesToEveryNode()
     int rejections = 0;
     connect(&listener, &VantorBusMsgReceiver::newMsgReady, [&frames](const QByteArray& f) { frames.append(f); });
     connect(&listener, &VantorBusMsgReceiver::frameRejected, [&rejections] { ++rejections; });
-    const QList<QByteArray> sent {frameTo(72, 62, QByteArray::fromHex("05"), 69), frameTo(69, 63, QByteArray::fromHex("05"), 72),
-        frameTo(75, 148, QByteArray(), 72), frameTo(69, 149, payloadOf(51, 34))};
+    const QList<QByteArray> sent {frameTo(72, 62, QByteArray::fromHex("05"), 69),
+        frameTo(69, 63, QByteArray::fromHex("05"), 72), frameTo(75, 148, QByteArray(), 72),
+        frameTo(69, 149, payloadOf(51, 34))};
     QByteArray stream;
     for (const QByteArray& f : sent)
         stream += f;

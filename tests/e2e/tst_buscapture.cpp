@@ -1,8 +1,8 @@
 #include "buspayloadfields.h"
 #include "buspcapreader.h"
 #include "instrumentrun.h"
-#include "storecheck.h"
 #include "rtcgetdatetimemsg.h"
+#include "storecheck.h"
 #include "tsharkdecode.h"
 #include "vantorbusmsg.h"
 #include "vantorbusvocabulary.h"
@@ -85,10 +85,12 @@ void TestBusCapture::tsharkDecodesEveryFrameOfARun()
     const QSet<int> wanted {MsgRtcGetDateTime, MsgSmb, MsgGetSysInformationResp, MsgGetSystemDataResp,
         MsgGetFreqValueResp, MsgGetZoneListResp, MsgResultResponse};
     QString error;
-    QVERIFY(InstrumentRun::waitFor([&] {
-        const QList<BusPcapRecord> records = readCapture(capture, &error);
-        return records.size() > 200 && commandsIn(records).contains(wanted);
-    }, 60000));
+    QVERIFY(InstrumentRun::waitFor(
+        [&] {
+            const QList<BusPcapRecord> records = readCapture(capture, &error);
+            return records.size() > 200 && commandsIn(records).contains(wanted);
+        },
+        60000));
     run.stop();
 
     const QList<BusPcapRecord> records = readCapture(capture, &error);

@@ -20,8 +20,8 @@ QList<QStringList> TsharkDecode::fields(
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    QStringList arguments {"-n", "-r", capture, "-X", QStringLiteral("lua_script:") + dissector, "-T", "fields",
-        "-E", "separator=/t"};
+    QStringList arguments {
+        "-n", "-r", capture, "-X", QStringLiteral("lua_script:") + dissector, "-T", "fields", "-E", "separator=/t"};
     for (const QString& field : fields)
         arguments << QStringLiteral("-e") << field;
     QProcess tshark;

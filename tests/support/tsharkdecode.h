@@ -14,6 +14,6 @@ public:
     static QString program();
     // Rows of `fields` (tshark field names), or an empty list with the reason
     // in `error`.
-    static QList<QStringList> fields(const QString& capture, const QString& dissector, const QStringList& fields,
-        QString* error);
+    static QList<QStringList> fields(
+        const QString& capture, const QString& dissector, const QStringList& fields, QString* error);
 };

@@ -68,8 +68,7 @@ QList<Case> cases()
         {"unknown command", frame(200, 72, 69), false, "detbus.name", "(unknown)", ""},
         {"bad checksum", withBadChecksum(frame(MsgResultResponse, 75, 69, resultPayload())), true, "detbus.cmd", "149",
             "Checksum error"},
-        {"length past the frame", frame(MsgPing, 70, 69, "ab").left(11), true, "detbus.cmd", "17",
-            "does not fit"},
+        {"length past the frame", frame(MsgPing, 70, 69, "ab").left(11), true, "detbus.cmd", "17", "does not fit"},
         {"cut after the sync", QByteArray::fromHex("828a48"), true, "detbus.bytes", "828a48",
             "not a whole frame header"},
     };
@@ -115,7 +114,8 @@ void TestBusDissector::decodesEveryKindOfFrame()
         const QString context = QStringLiteral("%1: %2").arg(QLatin1String(all[i].name), row.join(QLatin1Char('|')));
         QVERIFY2(row.size() == fields.size(), qPrintable(context));
         QVERIFY2(row.at(1).isEmpty(), qPrintable(context)); // not malformed
-        QVERIFY2(row.at(fields.indexOf(QLatin1String(all[i].field))) == QLatin1String(all[i].value), qPrintable(context));
+        QVERIFY2(
+            row.at(fields.indexOf(QLatin1String(all[i].field))) == QLatin1String(all[i].value), qPrintable(context));
         const QString expert = row.at(2);
         if (*all[i].expert)
             QVERIFY2(expert.contains(QLatin1String(all[i].expert)), qPrintable(context));

@@ -238,7 +238,8 @@ void TestBusMonitor::endsWhenTheLineCloses()
         PseudoTerminalPair line;
         QVERIFY(line.isValid());
         // The monitor must not inherit the far end, or closing it would not end the line.
-        QVERIFY(::fcntl(line.masterFd(), F_SETFD, FD_CLOEXEC) == 0 && ::fcntl(line.slaveFd(), F_SETFD, FD_CLOEXEC) == 0);
+        QVERIFY(
+            ::fcntl(line.masterFd(), F_SETFD, FD_CLOEXEC) == 0 && ::fcntl(line.slaveFd(), F_SETFD, FD_CLOEXEC) == 0);
         monitor.start(QStringLiteral(BUS_MONITOR), {line.slavePath()});
         QVERIFY(waitUntilListening(monitor));
         const QByteArray ping = frame(MsgPing, 70, 69);
@@ -264,8 +265,8 @@ void TestBusMonitor::listensToBothDirectionsOfATappedLine()
     QVERIFY(toMaster.isValid() && toTouchScreen.isValid());
     const QString pcap = dir.filePath(QStringLiteral("tap.pcap"));
     QProcess monitor;
-    monitor.start(QStringLiteral(BUS_MONITOR),
-        {"--count", "3", "--pcap", pcap, toMaster.slavePath(), toTouchScreen.slavePath()});
+    monitor.start(
+        QStringLiteral(BUS_MONITOR), {"--count", "3", "--pcap", pcap, toMaster.slavePath(), toTouchScreen.slavePath()});
     QVERIFY(waitUntilListening(monitor));
     const QByteArray request = frame(MsgSetVolume, 69, 72, QByteArray::fromHex("55"));
     const QByteArray answer = frame(MsgSetVolumeResp, 72, 69, QByteArray::fromHex("55"));
@@ -281,7 +282,8 @@ void TestBusMonitor::listensToBothDirectionsOfATappedLine()
     QCOMPARE(monitor.exitCode(), 0);
     QCOMPARE(shown.size(), 3);
     std::sort(shown.begin(), shown.end(), [](const QString& a, const QString& b) {
-        return a.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty) < b.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty);
+        return a.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty)
+            < b.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty);
     });
     QVERIFY2(shown.at(0).contains(QLatin1String("[1] 69 TSC  -> 72 MST  SetVolume ")), qPrintable(shown.at(0)));
     QVERIFY2(shown.at(1).contains(QLatin1String("[2] 72 MST  -> 69 TSC  SetVolumeResp ")), qPrintable(shown.at(1)));

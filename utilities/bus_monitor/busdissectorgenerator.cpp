@@ -1,9 +1,9 @@
 #include "busdissectorgenerator.h"
 
+#include "busframetext.h"
 #include "buspayloadfields.h"
 #include "buspcapformat.h"
 #include "buspcaprecord.h"
-#include "busframetext.h"
 #include "vantorbusmsg.h"
 #include "vantorbusvocabulary.h"
 
@@ -169,8 +169,9 @@ QString commandTable()
 
 QString originTable()
 {
-    return QStringLiteral("local origins = {\n    [%1] = \"from the touch screen\",\n    [%2] = \"to the touch screen\",\n"
-                          "    [%3] = \"on the first tapped line\",\n    [%4] = \"on the second tapped line\",\n}\n")
+    return QStringLiteral(
+        "local origins = {\n    [%1] = \"from the touch screen\",\n    [%2] = \"to the touch screen\",\n"
+        "    [%3] = \"on the first tapped line\",\n    [%4] = \"on the second tapped line\",\n}\n")
         .arg(int(BusPcapOrigin::FromTouchScreen))
         .arg(int(BusPcapOrigin::ToTouchScreen))
         .arg(int(BusPcapOrigin::FirstDevice))
@@ -189,9 +190,9 @@ QString fieldTables()
             if (layout.width == 0)
                 continue;
             const QString type = layout.width == 1 ? QStringLiteral("uint8")
-                : layout.width == 2               ? QStringLiteral("uint16")
-                : layout.width == 3               ? QStringLiteral("uint24")
-                                                  : QStringLiteral("uint32");
+                : layout.width == 2                ? QStringLiteral("uint16")
+                : layout.width == 3                ? QStringLiteral("uint24")
+                                                   : QStringLiteral("uint32");
             const quint8 mask = layout.width == 1 ? layout.mask : 0xff;
             QString key = QStringLiteral("%1_%2_%3").arg(QLatin1String(field.name)).arg(layout.width).arg(mask);
             QString abbr = QString::fromLatin1(field.name);
@@ -210,21 +211,24 @@ QString fieldTables()
                         .arg(key, luaString(abbr), type, abbr, luaString(label),
                             mask != 0xff ? QStringLiteral(", 0x%1").arg(mask, 2, 16, QLatin1Char('0')) : QString()));
             }
-            byCommand[command].append(QStringLiteral("        { field = payload_protofields.%1.field, offset = %2, width = %3 },")
-                                          .arg(key)
-                                          .arg(layout.offset)
-                                          .arg(layout.width));
+            byCommand[command].append(
+                QStringLiteral("        { field = payload_protofields.%1.field, offset = %2, width = %3 },")
+                    .arg(key)
+                    .arg(layout.offset)
+                    .arg(layout.width));
         }
     }
     QStringList layoutRows;
     for (auto it = byCommand.cbegin(); it != byCommand.cend(); ++it)
-        layoutRows.append(QStringLiteral("    [%1] = {\n%2\n    },").arg(it.key()).arg(it.value().join(QLatin1Char('\n'))));
+        layoutRows.append(
+            QStringLiteral("    [%1] = {\n%2\n    },").arg(it.key()).arg(it.value().join(QLatin1Char('\n'))));
     QStringList clockRows;
     for (int command = 0; command < 256; ++command) {
         if (BusPayloadFields::carriesClock(command))
             clockRows.append(QStringLiteral("[%1] = true").arg(command));
     }
-    return QStringLiteral("local payload_protofields = {\n%1\n}\nlocal payload_layout = {\n%2\n}\nlocal clock_commands = { %3 }\n")
+    return QStringLiteral(
+        "local payload_protofields = {\n%1\n}\nlocal payload_layout = {\n%2\n}\nlocal clock_commands = { %3 }\n")
         .arg(QStringList(protoFields.values()).join(QLatin1Char('\n')), layoutRows.join(QLatin1Char('\n')),
             clockRows.join(QStringLiteral(", ")));
 }

@@ -83,7 +83,10 @@ QString BusFrameText::fields(const VantorBusMsg& msg)
     }
     for (const BusPayloadFields::Field& field : BusPayloadFields::all()) {
         if (field.commands.contains(command))
-            fields.append(QStringLiteral("%1=%2%3").arg(QLatin1String(field.name)).arg(field.read(msg)).arg(QLatin1String(field.unit)));
+            fields.append(QStringLiteral("%1=%2%3")
+                              .arg(QLatin1String(field.name))
+                              .arg(field.read(msg))
+                              .arg(QLatin1String(field.unit)));
     }
     return fields.join(QLatin1Char(' '));
 }

@@ -108,10 +108,8 @@ void BusMonitor::onRejected(const Line& line, const QByteArray& bytes, const QSt
 
 void BusMonitor::print(const Line& line, const QString& text)
 {
-    const QByteArray bytes = QStringLiteral("%1 %2%3\n")
-                                 .arg(m_clock.nsecsElapsed() / 1e9, 10, 'f', 6)
-                                 .arg(line.label, text)
-                                 .toLocal8Bit();
+    const QByteArray bytes
+        = QStringLiteral("%1 %2%3\n").arg(m_clock.nsecsElapsed() / 1e9, 10, 'f', 6).arg(line.label, text).toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
 }

@@ -35,7 +35,8 @@ bool BusMonitorFilter::addNode(const QString& name)
     const int id = name.toInt(&isNumber);
     for (int node = 0; node < 256; ++node) {
         const QString nodeName = BusFrameText::nodeName(quint8(node));
-        if (nodeName != QLatin1String("?") && (isNumber ? node == id : nodeName.compare(name, Qt::CaseInsensitive) == 0)) {
+        if (nodeName != QLatin1String("?")
+            && (isNumber ? node == id : nodeName.compare(name, Qt::CaseInsensitive) == 0)) {
             m_nodes.insert(node);
             return true;
         }

@@ -11,8 +11,7 @@ using Field = BusPayloadFields::Field;
 const QVector<int> kFrequency {MsgGetFreqValueResp, MsgSetFreqValue, MsgSetFreqValueResp};
 const QVector<int> kSystemData {MsgGetSystemDataResp, MsgSetSystemData, MsgSetSystemDataResp};
 
-template<typename Value>
-Field systemDataField(const char* name, const char* unit, Value SystemDataBlock::*member)
+template <typename Value> Field systemDataField(const char* name, const char* unit, Value SystemDataBlock::*member)
 {
     return {kSystemData, name, unit,
         [member](const VantorBusMsg& msg) { return quint32(GetSystemDataMsgResp(msg).systemData().*member); }};

@@ -28,8 +28,8 @@ bool parseOptions(const QCoreApplication& app, BusMonitor::Settings* settings, i
         QStringLiteral("device [device]"));
     const QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("921600 (the bus) or 115200."),
         QStringLiteral("rate"), QStringLiteral("921600"));
-    const QCommandLineOption pcap(QStringLiteral("pcap"), QStringLiteral("Also keep every frame in this capture."),
-        QStringLiteral("file"));
+    const QCommandLineOption pcap(
+        QStringLiteral("pcap"), QStringLiteral("Also keep every frame in this capture."), QStringLiteral("file"));
     const QCommandLineOption filter(QStringLiteral("filter"),
         QStringLiteral("Show only frames of these nodes or commands: node:MST, node:72, cmd:149, "
                        "cmd:ResultResponse (comma-separated or repeated). Bad frames are always shown."),
@@ -80,7 +80,7 @@ int main(int argc, char* argv[])
     QObject::connect(&monitor, &BusMonitor::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
     if (durationMs > 0)
         QTimer::singleShot(durationMs, &app, &QCoreApplication::quit);
-    std::fprintf(stderr, "bus_monitor: listening on %s at %d baud\n", qPrintable(settings.devices.join(QStringLiteral(", "))),
-        settings.baudRate);
+    std::fprintf(stderr, "bus_monitor: listening on %s at %d baud\n",
+        qPrintable(settings.devices.join(QStringLiteral(", "))), settings.baudRate);
     return app.exec();
 }

@@ -109,9 +109,15 @@ function proto.dissector(tvb, pinfo, tree)
     end
     if len > 0 then
         local payload = root:add(pf.payload, tvb(f + 8, len))
-        for _, field in ipairs(payload_layout[cmd] or {}) do
+        local layout = payload_layout[cmd] or {}
+        for _, field in ipairs(layout) do
             if field.offset + field.width <= len then
-                payload:add_le(field.field, tvb(f + 8 + field.offset, field.width))
+                local range = tvb(f + 8 + field.offset, field.width)
+                payload:add_le(field.field, range)
+                -- A few whole numbers fit the summary line; the system data does not.
+                if #layout <= 3 and field.mask == 0xff then
+                    pinfo.cols.info:append(string.format("  %s=%d", field.name, range:le_uint()))
+                end
             end
         end
         if clock_commands[cmd] and len >= 7 then
@@ -211,11 +217,12 @@ QString fieldTables()
                         .arg(key, luaString(abbr), type, abbr, luaString(label),
                             mask != 0xff ? QStringLiteral(", 0x%1").arg(mask, 2, 16, QLatin1Char('0')) : QString()));
             }
-            byCommand[command].append(
-                QStringLiteral("        { field = payload_protofields.%1.field, offset = %2, width = %3 },")
-                    .arg(key)
-                    .arg(layout.offset)
-                    .arg(layout.width));
+            byCommand[command].append(QStringLiteral("        { field = payload_protofields.%1.field, name = %2, "
+                                                     "offset = %3, width = %4, mask = 0x%5 },")
+                                          .arg(key, luaString(QLatin1String(field.name)))
+                                          .arg(layout.offset)
+                                          .arg(layout.width)
+                                          .arg(mask, 2, 16, QLatin1Char('0')));
         }
     }
     QStringList layoutRows;

@@ -87,6 +87,7 @@ private slots:
     void refusesWhatItCannotOpen_data();
     void refusesWhatItCannotOpen();
     void endsWhenTheLineCloses();
+    void stopsAfterItsDuration();
     void listensToBothDirectionsOfATappedLine();
 };
 
@@ -252,6 +253,18 @@ void TestBusMonitor::endsWhenTheLineCloses()
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.first().contains(QLatin1String("Ping")));
     QVERIFY(QString::fromLocal8Bit(monitor.readAllStandardError()).contains(QLatin1String("end of input")));
+}
+
+void TestBusMonitor::stopsAfterItsDuration()
+{
+    PseudoTerminal line;
+    QVERIFY(line.isValid());
+    QProcess monitor;
+    QVERIFY(startMonitor(monitor, line, {"--duration", "0.2"}));
+    QVERIFY(monitor.waitForFinished(10000));
+    QCOMPARE(monitor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(monitor.exitCode(), 0);
+    QVERIFY(monitor.readAllStandardOutput().isEmpty());
 }
 
 // One receiver per line: a frame split over the two lines' reads is never

@@ -15,6 +15,12 @@ VantorBusMsgReceiver::VantorBusMsgReceiver(QObject* parent, char ownId)
     m_delivered.reserve(kMaxFrame);
 }
 
+VantorBusMsgReceiver::VantorBusMsgReceiver(QObject* parent)
+    : VantorBusMsgReceiver(parent, 0)
+{
+    m_anyDestination = true;
+}
+
 // What doIdle does byte by byte: nothing until a first sync byte, then
 // nothing until a second.
 const quint8* VantorBusMsgReceiver::skipToSync(const quint8* next, const quint8* end)
@@ -117,6 +123,7 @@ bool VantorBusMsgReceiver::step(quint8 byte, QByteArray& replay)
         replay = QByteArray(m_frame.data() + 1, std::max(m_size - 1, 0));
         if (m_size == sizeBefore)
             replay.append(static_cast<char>(byte));
+        emit frameRejected(QByteArray(m_frame.data(), std::min(m_size, 1)) + replay, QString::fromLatin1(error));
         handleErrorException();
         return false;
     }
@@ -143,7 +150,7 @@ VantorBusMsgReceiver::msgStateT VantorBusMsgReceiver::doWaitingCompleteHeader(Va
 {
     const int length = self.m_size;
     if (length == 2) {
-        if (byte != self.m_ownId)
+        if (byte != self.m_ownId && !self.m_anyDestination)
             throw "incoming bus device id does not match expected value.";
         self.append(byte);
         return StateWaitingCompleteHeader;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 
 #include <array>
 
@@ -17,11 +18,17 @@ public:
     enum msgStateT { StateIdle = 0, StateWaitingCompleteHeader, StateWaitingBody, StateWaitingChecksum };
 
     VantorBusMsgReceiver(QObject* parent, char ownId);
+    // A listener on the line rather than a node: takes the frames to every node.
+    explicit VantorBusMsgReceiver(QObject* parent);
 
     void giveNewData(const QByteArray& chunk);
 
 signals:
     void newMsgReady(const QByteArray& frame);
+    // A frame given up on a framing or checksum error: its bytes up to and
+    // including the one that failed, and the error. Its bytes after the first
+    // are examined again for a frame behind it.
+    void frameRejected(const QByteArray& bytes, const QString& reason);
 
 private:
     using StateHandler = msgStateT (*)(VantorBusMsgReceiver&, quint8);
@@ -47,6 +54,7 @@ private:
     static constexpr int kMaxFrame = 276;
 
     quint8 m_ownId;
+    bool m_anyDestination = false;
     // The frame being assembled, from the first sync byte on.
     std::array<char, kMaxFrame> m_frame;
     int m_size = 0;

@@ -19,7 +19,7 @@ HOST_TOOL_PACKAGES="
   cmake g++ make pkg-config python3 ccache qtbase5-dev-tools
   openssl dbus
   clang libclang-rt-14-dev libbenchmark-dev libfftw3-dev
-  xvfb xauth xdotool"
+  xvfb xauth xdotool tshark"
 
 # The cross build: compiler, emulator, sysroot maker, package tools.
 CROSS_TOOL_PACKAGES="

@@ -10,6 +10,7 @@
 #include "simdeviceroot.h"
 #include "siminstrument.h"
 #include "simpseudoterminal.h"
+#include "simreplay.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -25,6 +26,8 @@ struct Options
 {
     SimConfig config;
     QString logTo;
+    QString pcapPath;
+    QString replayPath;
     int cardMountDelayMs = 1000;
     bool readStandardInput = true;
     bool lineRate = true;
@@ -72,13 +75,23 @@ bool parseOptions(const QCoreApplication& app, Options* options, QString* error)
     const QCommandLineOption uartBytes(QStringLiteral("uart-bytes"),
         QStringLiteral("The program's receive buffer on a paced line; bytes past it are lost (0: no limit)."),
         QStringLiteral("bytes"), QStringLiteral("4096"));
+    const QCommandLineOption pcap(QStringLiteral("pcap"),
+        QStringLiteral(
+            "Also keep every frame on the bus in this pcap capture (for Wireshark, bus_monitor's dissector)."),
+        QStringLiteral("file"));
+    const QCommandLineOption replay(QStringLiteral("replay"),
+        QStringLiteral("Play the other processors' frames of this capture back to the program instead of simulating "
+                       "them: at their original time, answers when the program asks."),
+        QStringLiteral("file"));
     const QCommandLineOption noStdin(QStringLiteral("no-stdin"), QStringLiteral("Take commands on the socket only."));
     parser.addOptions({root, log, band, headType, keypadType, target, seed, cardDelay, pushDelay, resultRate, lineRate,
-        eraseTime, recordTime, rebootTime, flashBuffer, uartBytes, noStdin});
+        eraseTime, recordTime, rebootTime, flashBuffer, uartBytes, pcap, replay, noStdin});
     parser.process(app);
 
     DevicePaths::setRoot(parser.value(root).isEmpty() ? QString() : QFileInfo(parser.value(root)).absoluteFilePath());
     options->logTo = parser.value(log);
+    options->pcapPath = parser.value(pcap);
+    options->replayPath = parser.value(replay);
     options->config.band900 = parser.value(band) == QLatin1String("900");
     options->config.headTypeCode = parser.value(headType);
     options->config.keypadTypeCode = parser.value(keypadType);
@@ -151,6 +164,8 @@ int main(int argc, char* argv[])
     const bool logFile = options.logTo == QLatin1String("file") || options.logTo == QLatin1String("both");
     if (logFile && !log.openFile(SimDeviceRoot::busLogPath()))
         return fail(QStringLiteral("cannot write the bus log ") + SimDeviceRoot::busLogPath());
+    if (!options.pcapPath.isEmpty() && !log.openCapture(options.pcapPath, &error))
+        return fail(error);
 
     SimInstrument instrument(options.config);
     SimPseudoTerminal line;
@@ -158,8 +173,19 @@ int main(int argc, char* argv[])
         return fail(error);
     line.setPaced(options.lineRate);
     line.setReceiveBufferBytes(options.config.uartBufferBytes);
-    QObject::connect(&line, &SimPseudoTerminal::received, &instrument, &SimInstrument::receive);
-    QObject::connect(&instrument, &SimInstrument::transmitted, &line, &SimPseudoTerminal::write);
+    SimReplay replay;
+    if (!options.replayPath.isEmpty()) {
+        if (!replay.load(options.replayPath, &error))
+            return fail(error);
+        QObject::connect(&line, &SimPseudoTerminal::received, &replay, &SimReplay::receive);
+        QObject::connect(&replay, &SimReplay::transmitted, &line, &SimPseudoTerminal::write);
+        QObject::connect(&replay, &SimReplay::frameReceived, &log, &SimBusLog::logReceived);
+        QObject::connect(&replay, &SimReplay::frameSent, &log, &SimBusLog::logSent);
+        QObject::connect(&replay, &SimReplay::noted, &log, &SimBusLog::logNote);
+    } else {
+        QObject::connect(&line, &SimPseudoTerminal::received, &instrument, &SimInstrument::receive);
+        QObject::connect(&instrument, &SimInstrument::transmitted, &line, &SimPseudoTerminal::write);
+    }
     QObject::connect(&line, &SimPseudoTerminal::overflowed, &log,
         [&log](int bytes) { log.logNote(QStringLiteral("nobody reads the line: %1 bytes dropped").arg(bytes)); });
     QObject::connect(&instrument, &SimInstrument::frameReceived, &log, &SimBusLog::logReceived);
@@ -176,7 +202,9 @@ int main(int argc, char* argv[])
     QObject::connect(&control, &SimControl::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
     quitOnTerminationSignals(app);
-    instrument.start();
+    // A replay plays what the capture holds and nothing of its own.
+    if (options.replayPath.isEmpty())
+        instrument.start();
     std::printf("instrument_sim: bus %s linked at %s, control socket %s\n", qPrintable(line.slavePath()),
         qPrintable(DevicePaths::serialDevice()), qPrintable(SimDeviceRoot::controlSocketPath()));
     std::fflush(stdout);

@@ -4,6 +4,7 @@
 #include "vantorbusmsgtype.h"
 #include "vantorbusvocabulary.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -51,6 +52,7 @@ SimBusLog::SimBusLog(bool toStandardOutput, QObject* parent)
     , m_toStandardOutput(toStandardOutput)
 {
     m_clock.start();
+    m_startMicroseconds = QDateTime::currentMSecsSinceEpoch() * 1000;
 }
 
 bool SimBusLog::openFile(const QString& path)
@@ -58,6 +60,11 @@ bool SimBusLog::openFile(const QString& path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_file.setFileName(path);
     return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+}
+
+bool SimBusLog::openCapture(const QString& path, QString* error)
+{
+    return m_capture.open(path, error);
 }
 
 QString SimBusLog::className(int command, quint8 sourceId, quint8 destinationId)
@@ -87,11 +94,13 @@ QString SimBusLog::describe(const QByteArray& frame)
 void SimBusLog::logReceived(const QByteArray& frame)
 {
     writeLine(QStringLiteral("in "), describe(frame));
+    capture(frame, BusPcapOrigin::FromTouchScreen);
 }
 
 void SimBusLog::logSent(const QByteArray& frame)
 {
     writeLine(QStringLiteral("out"), describe(frame));
+    capture(frame, BusPcapOrigin::ToTouchScreen);
 }
 
 void SimBusLog::logNote(const QString& text)
@@ -111,4 +120,16 @@ void SimBusLog::writeLine(const QString& direction, const QString& text)
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
         std::fflush(stdout);
     }
+}
+
+void SimBusLog::capture(const QByteArray& frame, BusPcapOrigin origin)
+{
+    if (!m_capture.isOpen())
+        return;
+    BusPcapRecord record;
+    record.microseconds = m_startMicroseconds + m_clock.nsecsElapsed() / 1000;
+    record.origin = origin;
+    record.bytes = frame;
+    if (!m_capture.write(record))
+        logNote(QStringLiteral("the capture cannot take more frames; it ends here"));
 }

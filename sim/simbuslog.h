@@ -1,5 +1,7 @@
 #pragma once
 
+#include "buspcapwriter.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
@@ -14,6 +16,9 @@ public:
 
     // Also writes to the file at `path`, started afresh; false if it cannot be opened.
     bool openFile(const QString& path);
+    // Also keeps every frame in a pcap capture at `path`, for Wireshark and
+    // for replay; false, with the reason in `error`, if it cannot be written.
+    bool openCapture(const QString& path, QString* error);
 
     // "69 TSC -> 72 MST  SetVolumeMsg  cmd 62 sub 0 len 1 : 85"
     static QString describe(const QByteArray& frame);
@@ -29,8 +34,11 @@ public slots:
 
 private:
     void writeLine(const QString& direction, const QString& text);
+    void capture(const QByteArray& frame, BusPcapOrigin origin);
 
     QFile m_file;
     bool m_toStandardOutput;
     QElapsedTimer m_clock;
+    BusPcapWriter m_capture;
+    qint64 m_startMicroseconds = 0;
 };

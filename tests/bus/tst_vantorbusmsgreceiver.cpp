@@ -75,6 +75,9 @@ private slots:
     void keepsFramesAfterAFramingError();
     void losesAtMostTheHitFrame_data();
     void losesAtMostTheHitFrame();
+    void reportsEachRejectedFrame_data();
+    void reportsEachRejectedFrame();
+    void listenerTakesFramesToEveryNode();
 };
 
 void TestVantorBusMsgReceiver::init()
@@ -224,6 +227,73 @@ void TestVantorBusMsgReceiver::losesAtMostTheHitFrame()
         QVERIFY2(
             delivered == expected, qPrintable(QString("byte %1: %2 frames delivered").arg(at).arg(delivered.size())));
     }
+}
+
+void TestVantorBusMsgReceiver::reportsEachRejectedFrame_data()
+{
+    QTest::addColumn<QByteArray>("bad");
+    QTest::addColumn<QByteArray>("rejected");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray toMaster = frameTo(72, 62, QByteArray::fromHex("05"));
+    QTest::newRow("frame for another node")
+        << toMaster << toMaster.left(3) << "incoming bus device id does not match expected value.";
+    QByteArray badSum = frame(149, payloadOf(51, 31));
+    badSum[20] = char(badSum.at(20) ^ 0x10);
+    QTest::newRow("corrupt payload") << badSum << badSum << "Received Msg Checksum failed";
+    const QByteArray overBounds = QByteArray::fromHex("828a454b71000c01");
+    QTest::newRow("length over bounds") << overBounds << overBounds << "msg seems to exceed crazy length bounds";
+}
+
+// A listener on the line sees every frame the receiver gives up, once, with
+// its bytes, and the good frame behind it still arrives.
+void TestVantorBusMsgReceiver::reportsEachRejectedFrame()
+{
+    QFETCH(QByteArray, bad);
+    QFETCH(QByteArray, rejected);
+    QFETCH(QString, reason);
+    const QByteArray good = frame(17, payloadOf(17, 32));
+
+    for (const QList<int>& chunks : {QList<int> {0}, QList<int> {1}, randomChunks(33)}) {
+        VantorBusMsgReceiver receiver(nullptr, 69);
+        QList<QByteArray> frames;
+        QList<QPair<QByteArray, QString>> rejections;
+        connect(&receiver, &VantorBusMsgReceiver::newMsgReady, [&frames](const QByteArray& f) { frames.append(f); });
+        connect(&receiver, &VantorBusMsgReceiver::frameRejected,
+            [&rejections](const QByteArray& bytes, const QString& why) {
+                rejections.append({bytes, why});
+            });
+        const QByteArray stream = bad + good;
+        for (int at = 0, i = 0; at < stream.size(); ++i) {
+            const int take = chunks.at(i % chunks.size()) > 0 ? chunks.at(i % chunks.size()) : stream.size();
+            receiver.giveNewData(stream.mid(at, take));
+            at += take;
+        }
+        QCOMPARE(frames, QList<QByteArray> {good});
+        QCOMPARE(rejections.size(), 1);
+        QCOMPARE(rejections.first().first.toHex(), rejected.toHex());
+        QCOMPARE(rejections.first().second, reason);
+    }
+}
+
+void TestVantorBusMsgReceiver::listenerTakesFramesToEveryNode()
+{
+    VantorBusMsgReceiver listener(nullptr);
+    QList<QByteArray> frames;
+    int rejections = 0;
+    connect(&listener, &VantorBusMsgReceiver::newMsgReady, [&frames](const QByteArray& f) { frames.append(f); });
+    connect(&listener, &VantorBusMsgReceiver::frameRejected, [&rejections] { ++rejections; });
+    const QList<QByteArray> sent {frameTo(72, 62, QByteArray::fromHex("05"), 69),
+        frameTo(69, 63, QByteArray::fromHex("05"), 72), frameTo(75, 148, QByteArray(), 72),
+        frameTo(69, 149, payloadOf(51, 34))};
+    QByteArray stream;
+    for (const QByteArray& f : sent)
+        stream += f;
+    QByteArray broken = frameTo(71, 1, QByteArray());
+    broken[9] = char(broken.at(9) + 1);
+    listener.giveNewData(broken + stream);
+    QCOMPARE(frames, sent);
+    QCOMPARE(rejections, 1);
 }
 
 QTEST_GUILESS_MAIN(TestVantorBusMsgReceiver)

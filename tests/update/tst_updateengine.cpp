@@ -285,18 +285,22 @@ void TestUpdateEngine::answerWhileTheWriteIsAwaited()
     QCOMPARE(run.recordsAtKeypad(), 256);
 }
 
+// Once the write has timed out, the node's answer comes too late to move anything.
 void TestUpdateEngine::answerAfterTheTimeOutChangesNothing()
 {
     UpdateWorld world;
     world.writeOneSectionPackage("ka", keypadSection());
     EngineRun run(world);
     startSilentKeypadUpdate(world, run);
-    QVERIFY(run.waitFor(kNoResponse, 25000));
+    run.engine().takeAnswer(frameFrom(NodeKeypad, MsgSetEeprom, 2));
+    QVERIFY(run.waitFor(kNoResponse));
     const QStringList before = run.trace();
+    run.engine().takeAnswer(frameFrom(NodeKeypad, MsgSetEeprom, 3, littleEndian(sumOf(keypadSection().mid(8)), 4)));
     run.engine().takeAnswer(frameFrom(NodeKeypad, MsgSetEeprom, 2));
     QTest::qWait(300);
     QCOMPARE(run.trace(), before);
-    QCOMPARE(run.recordsAtKeypad(), 0);
+    QCOMPARE(run.recordsAtKeypad(), 256);
+    QCOMPARE(world.requestsOfType(MsgMasterReset).size(), 0);
 }
 
 void TestUpdateEngine::scriptDecidesWhetherTheUpdateGoesOn_data()

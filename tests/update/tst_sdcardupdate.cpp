@@ -44,14 +44,6 @@ QList<QByteArray> recordsTo(const QList<VantorBusMsg>& requests, quint8 node)
     return records;
 }
 
-u_int32_t sumOf(const QByteArray& bytes)
-{
-    u_int32_t sum = 0;
-    for (char byte : bytes)
-        sum += static_cast<quint8>(byte);
-    return sum;
-}
-
 QString eraseOf(int node, const char* blocksAndTarget, const QByteArray& header)
 {
     return QStringLiteral("erase %1 %2%3")
@@ -140,8 +132,9 @@ void TestSdCardUpdate::installsHeadKeypadAndPushedImages()
     // The dialog tells of every answer the engine took, the nodes' sums with the writes.
     QCOMPARE(erases.size(), 4);
     QCOMPARE(writeSums,
-        (QList<u_int32_t> {sumOf(head.mid(8)), 0, sumOf(UpdateFixture::section("BBM-HDR1", 10).mid(8)),
-            sumOf(UpdateFixture::section("HDC-HDR1", 10).mid(8))}));
+        (QList<u_int32_t> {UpdateFixture::dataSum(head), 0,
+            UpdateFixture::dataSum(UpdateFixture::section("BBM-HDR1", 10)),
+            UpdateFixture::dataSum(UpdateFixture::section("HDC-HDR1", 10))}));
     QCOMPARE(batteryBoardPushes.size(), 1);
     QCOMPARE(headDisplayPushes.size(), 1);
 

@@ -34,14 +34,6 @@ QByteArray littleEndian(quint32 value, int count)
         bytes.append(static_cast<char>((value >> (8 * i)) & 0xff));
     return bytes;
 }
-
-quint32 sumOf(const QByteArray& bytes)
-{
-    quint32 sum = 0;
-    for (char byte : bytes)
-        sum += static_cast<quint8>(byte);
-    return sum;
-}
 } // namespace
 
 // The update engine alone, on the simulated instrument's line: what it tells
@@ -235,7 +227,7 @@ void TestUpdateEngine::answerWhileTheEraseIsAwaited()
 
 void TestUpdateEngine::answerWhileTheWriteIsAwaited_data()
 {
-    const quint32 sum = sumOf(keypadSection().mid(8));
+    const quint32 sum = UpdateWorld::dataSum(keypadSection());
     // Above one byte, so that a single byte cannot carry it.
     QVERIFY(sum > 0xff && sum <= 0xffff);
     QTest::addColumn<int>("source");
@@ -295,7 +287,8 @@ void TestUpdateEngine::answerAfterTheTimeOutChangesNothing()
     run.engine().takeAnswer(frameFrom(NodeKeypad, MsgSetEeprom, 2));
     QVERIFY(run.waitFor(kNoResponse));
     const QStringList before = run.trace();
-    run.engine().takeAnswer(frameFrom(NodeKeypad, MsgSetEeprom, 3, littleEndian(sumOf(keypadSection().mid(8)), 4)));
+    run.engine().takeAnswer(
+        frameFrom(NodeKeypad, MsgSetEeprom, 3, littleEndian(UpdateWorld::dataSum(keypadSection()), 4)));
     run.engine().takeAnswer(frameFrom(NodeKeypad, MsgSetEeprom, 2));
     QTest::qWait(300);
     QCOMPARE(run.trace(), before);
@@ -374,13 +367,13 @@ void TestUpdateEngine::completesWithoutADialog()
     QVERIFY(run.reachVersions());
     run.engine().testCard();
     QVERIFY(run.waitFor("completeUpdate", 40000));
-    const QString sum = QString::number(sumOf(keypadSection().mid(8)));
+    const QString sum = QString::number(UpdateWorld::dataSum(keypadSection()));
     QCOMPARE(run.trace(),
         (QStringList {"versionID", "eraseSection KEY", "eraseConfirmed", "writeSection KEY", "writeConfirmed " + sum,
             "eraseSection BBM", "eraseConfirmed", "writeSection BBM",
-            "writeConfirmed " + QString::number(sumOf(UpdateWorld::section("BBM", 4).mid(8))), "eraseSection HDC",
-            "eraseConfirmed", "writeSection HDC", "writeConfirmed 0", "rebootHead", "pushBBM", "batteryBoardPushed",
-            "pushHDC", "headDisplayPushed", "completeUpdate"}));
+            "writeConfirmed " + QString::number(UpdateWorld::dataSum(UpdateWorld::section("BBM", 4))),
+            "eraseSection HDC", "eraseConfirmed", "writeSection HDC", "writeConfirmed 0", "rebootHead", "pushBBM",
+            "batteryBoardPushed", "pushHDC", "headDisplayPushed", "completeUpdate"}));
     QCOMPARE(world.requestsOfType(MsgMasterReset).size(), 1);
     QCOMPARE(world.requestsOfType(MsgMasterReset).first().GetDestId(), quint8(NodeHead));
     QCOMPARE(world.requestsOfType(MsgSetBBMFlash).size(), 1);

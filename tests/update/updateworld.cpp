@@ -126,3 +126,11 @@ QByteArray UpdateWorld::section(const QByteArray& header, int dataLength)
         bytes.append(static_cast<char>(i * 7 + 1));
     return bytes;
 }
+
+quint32 UpdateWorld::dataSum(const QByteArray& section)
+{
+    quint32 sum = 0;
+    for (char byte : section.mid(8))
+        sum += static_cast<quint8>(byte);
+    return sum;
+}

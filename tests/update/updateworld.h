@@ -40,6 +40,8 @@ public:
 
     // A firmware section: its 8-byte header, then `dataLength` bytes of a pattern.
     static QByteArray section(const QByteArray& header, int dataLength);
+    // The sum a node reports for a section written whole: its data bytes (the fill adds zeros).
+    static quint32 dataSum(const QByteArray& section);
 
 private:
     QTemporaryDir m_root;

@@ -9,6 +9,7 @@
 #include "setflashmsgreq.h"
 #include "sha256digest.h"
 #include "storagespace.h"
+#include "updateanswer.h"
 #include "updatesignature.h"
 #include "updatepackagereader.h"
 #include "updatestaging.h"
@@ -52,6 +53,8 @@ constexpr int kDoneTurnMs = 1000;
 constexpr qint64 kBytesAhead = 4096;
 // How long a worker waiting for the line goes without looking at a stop request.
 constexpr int kLineTurnMs = 2;
+// No code of the engine's own: the dialog shows it as an unexpected error.
+constexpr int kScriptNotStarted = 0;
 
 QString packagePath()
 {
@@ -98,6 +101,7 @@ SDCardUpdate::SDCardUpdate(QObject* parent)
     m_noResponseTimer->setSingleShot(true);
     connect(m_noResponseTimer, &QTimer::timeout, this, &SDCardUpdate::noMicroResponse);
     connect(VantorBus::Get(), &VantorBus::allFramesWritten, this, &SDCardUpdate::armIfWritten);
+    connect(SdCardMonitor::Get(), &SdCardMonitor::UpdateComplete, this, &SDCardUpdate::parseFile);
 }
 
 SDCardUpdate::~SDCardUpdate()
@@ -416,6 +420,21 @@ void SDCardUpdate::extractImage()
     m_imageSha256 = digest.result();
     m_state = AwaitingScript;
     emit installFS();
+    // Queued after installFS(): the dialog shows its page before the script can fail.
+    QMetaObject::invokeMethod(this, &SDCardUpdate::runScript, Qt::QueuedConnection);
+}
+
+// The script installs the image in the background; its success moves the
+// update on (parseFile()), its failure leaves it idle with the script's report.
+void SDCardUpdate::runScript()
+{
+    if (m_state != AwaitingScript)
+        return;
+    // The update waits for the script's outcome; a script that cannot run must not leave it waiting.
+    if (!SdCardMonitor::Get()->RunUpdateScript(scriptToRun(), scriptEnvironment())) {
+        m_state = Stopped;
+        emit errorCode(kScriptNotStarted);
+    }
 }
 
 void SDCardUpdate::readManifest()
@@ -553,6 +572,65 @@ void SDCardUpdate::complete()
     emit completeUpdate();
 }
 
+void SDCardUpdate::restartNodes() const
+{
+    VantorBus::Get()->sendMsg(MasterResetRequest(NodeHead));
+    VantorBus::Get()->sendMsg(MasterResetRequest(NodeKeypad));
+}
+
+// Only the node that was sent the request can confirm it, and only the answer
+// awaited now moves the update on: a late or doubled one must not stop the
+// no-response timer of the step that followed.
+void SDCardUpdate::takeAnswer(const VantorBusMsg& msg)
+{
+    const UpdateAnswer answer(msg);
+    const Pending pending = pendingFor(answer.kind());
+    if (pending == NothingPending || answer.source() != m_awaitedNode || !isAwaiting(pending))
+        return;
+    confirm(answer);
+}
+
+SDCardUpdate::Pending SDCardUpdate::pendingFor(UpdateAnswer::Kind kind)
+{
+    switch (kind) {
+    case UpdateAnswer::EraseDone:
+        return ErasePending;
+    case UpdateAnswer::WriteDone:
+        return WritePending;
+    case UpdateAnswer::BatteryBoardPushed:
+        return BatteryBoardPending;
+    case UpdateAnswer::HeadDisplayPushed:
+        return HeadDisplayPending;
+    case UpdateAnswer::Unrelated:
+        break;
+    }
+    return NothingPending;
+}
+
+void SDCardUpdate::confirm(const UpdateAnswer& answer)
+{
+    switch (answer.kind()) {
+    case UpdateAnswer::EraseDone:
+        emit eraseConfirmed();
+        microUpdate();
+        break;
+    case UpdateAnswer::WriteDone:
+        emit writeConfirmed(answer.sum());
+        writeTest(answer.sum());
+        break;
+    case UpdateAnswer::BatteryBoardPushed:
+        emit batteryBoardPushed();
+        doLED();
+        break;
+    case UpdateAnswer::HeadDisplayPushed:
+        emit headDisplayPushed();
+        doComplete();
+        break;
+    case UpdateAnswer::Unrelated:
+        break;
+    }
+}
+
 void SDCardUpdate::testCard()
 {
     int expected = AwaitingUser;
@@ -567,8 +645,8 @@ void SDCardUpdate::parseFile()
 
 void SDCardUpdate::microUpdate()
 {
-    m_noResponseTimer->stop();
     if (isAwaiting(ErasePending)) {
+        m_noResponseTimer->stop();
         m_pending = NothingPending;
         m_state = WriteSection;
     }
@@ -576,8 +654,8 @@ void SDCardUpdate::microUpdate()
 
 void SDCardUpdate::writeTest(u_int32_t sum)
 {
-    m_noResponseTimer->stop();
     if (isAwaiting(WritePending)) {
+        m_noResponseTimer->stop();
         m_receivedSum = sum;
         m_pending = NothingPending;
         m_state = SumCheck;
@@ -586,8 +664,8 @@ void SDCardUpdate::writeTest(u_int32_t sum)
 
 void SDCardUpdate::doLED()
 {
-    m_noResponseTimer->stop();
     if (isAwaiting(BatteryBoardPending)) {
+        m_noResponseTimer->stop();
         m_pending = NothingPending;
         m_state = HeadDisplayPush;
     }
@@ -595,8 +673,8 @@ void SDCardUpdate::doLED()
 
 void SDCardUpdate::doComplete()
 {
-    m_noResponseTimer->stop();
     if (isAwaiting(HeadDisplayPending)) {
+        m_noResponseTimer->stop();
         m_pending = NothingPending;
         m_state = Completion;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "updateanswer.h"
 #include "updateplan.h"
 #include "updatesectiontable.h"
 
@@ -11,17 +12,20 @@
 #include <atomic>
 #include <cstdio>
 
+#include <sys/types.h>
+
 class QTimer;
 class UnitIdentification;
 class UpdatePackageHeader;
-class VantorBusMsg;
 
 // Installs the update package on the SD card: checks its keyed hash, shows
-// the versions, hands the file-system image to the card's update script,
+// the versions, runs the card's update script on the file-system image,
 // writes the firmware sections into the head and the keypad controller over
 // the bus, has the master pass on the battery-board and head-display images
-// and records the new version. The loop runs in its own thread; the slots
-// run in the GUI thread and only move the loop on.
+// and records the new version. It judges the nodes' answers itself; its
+// dialog only shows the steps and passes on what the user chose. The loop
+// runs in its own thread; the slots run in the GUI thread and only move the
+// loop on.
 class SDCardUpdate : public QThread
 {
     Q_OBJECT
@@ -44,15 +48,12 @@ public:
 
     // Ends the loop at its next turn and waits for it.
     void stop();
+    // Restarts the head, then the keypad controller, so that both run what
+    // the update wrote into them.
+    void restartNodes() const;
 
-    // The checked copy of the card's update script, and what it needs to know
-    // of the image it installs; valid once installFS() was emitted.
-    QString scriptToRun() const;
-    QProcessEnvironment scriptEnvironment() const;
     // The package carries no signature and the unit allows that (development units).
     bool isUnsigned() const { return m_unsigned; }
-    // The node whose erase, write or push answer is awaited; 0 when none.
-    int awaitedNode() const { return m_awaitedNode; }
 
 signals:
     void versionID(QString current, QString update);
@@ -66,8 +67,16 @@ signals:
     void pushHDC();
     void setProgress(int progress);
     void rebootHead();
+    // The awaited answers, each as the update takes it (GUI thread).
+    void eraseConfirmed();
+    void writeConfirmed(u_int32_t sum);
+    void batteryBoardPushed();
+    void headDisplayPushed();
 
 public slots:
+    // Any frame from the bus: the update takes the answer it waits for from
+    // the node it asked, and nothing else.
+    void takeAnswer(const VantorBusMsg& msg);
     void testCard();
     void parseFile();
     void microUpdate();
@@ -80,6 +89,7 @@ public slots:
 private slots:
     void armIfWritten();
     void onIdentified();
+    void runScript();
 
 protected:
     void run() override;
@@ -130,6 +140,12 @@ private:
     void waitFor(Pending pending, int node);
     void armNoResponseTimer(Pending pending, int timeoutMs);
     bool isAwaiting(Pending pending) const;
+    static Pending pendingFor(UpdateAnswer::Kind kind);
+    void confirm(const UpdateAnswer& answer);
+    // The checked copy of the card's update script, and what it needs to know
+    // of the image it installs.
+    QString scriptToRun() const;
+    QProcessEnvironment scriptEnvironment() const;
     bool openPackage();
     void closePackage();
     bool packageGone(State state) const;

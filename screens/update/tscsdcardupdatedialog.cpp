@@ -1,19 +1,13 @@
 #include "tscsdcardupdatedialog.h"
 #include "ui_tscsdcardupdatedialog.h"
 
-#include "masterresetrequest.h"
 #include "sdcardmonitor.h"
 #include "sdcardupdate.h"
-#include "seteeprommsgresp.h"
 #include "vantorbus.h"
-#include "vantorbusmsgtype.h"
 
 #include <QDebug>
 
 namespace {
-// Not an engine code: shown as an unexpected error.
-constexpr int kScriptNotStarted = 0;
-
 QString errorText(int code)
 {
     switch (code) {
@@ -73,13 +67,13 @@ void TscSDCardUpdateDialog::connectWorker()
     connect(m_worker, &SDCardUpdate::installFS, this, &TscSDCardUpdateDialog::SquashUpdate);
     connect(m_worker, &SDCardUpdate::eraseSection, this, &TscSDCardUpdateDialog::DisplayErase);
     connect(m_worker, &SDCardUpdate::writeSection, this, &TscSDCardUpdateDialog::DisplayWrite);
-    connect(monitor, &SdCardMonitor::UpdateComplete, m_worker, &SDCardUpdate::parseFile);
     connect(monitor, &SdCardMonitor::UpdateError, this, &TscSDCardUpdateDialog::UpdateErrorNotice);
     connect(VantorBus::Get(), &VantorBus::newMsg, this, &TscSDCardUpdateDialog::onNewRawMsg);
-    connect(this, &TscSDCardUpdateDialog::EepromEraseComplete, m_worker, &SDCardUpdate::microUpdate);
-    connect(this, &TscSDCardUpdateDialog::EepromWriteComplete, m_worker, &SDCardUpdate::writeTest);
-    connect(this, &TscSDCardUpdateDialog::LedPushComplete, m_worker, &SDCardUpdate::doComplete);
-    connect(this, &TscSDCardUpdateDialog::BbmPushComplete, m_worker, &SDCardUpdate::doLED);
+    // The engine judges the nodes' answers; the dialog tells of those it took.
+    connect(m_worker, &SDCardUpdate::eraseConfirmed, this, &TscSDCardUpdateDialog::EepromEraseComplete);
+    connect(m_worker, &SDCardUpdate::writeConfirmed, this, &TscSDCardUpdateDialog::EepromWriteComplete);
+    connect(m_worker, &SDCardUpdate::headDisplayPushed, this, &TscSDCardUpdateDialog::LedPushComplete);
+    connect(m_worker, &SDCardUpdate::batteryBoardPushed, this, &TscSDCardUpdateDialog::BbmPushComplete);
     connect(m_worker, &SDCardUpdate::completeUpdate, this, &TscSDCardUpdateDialog::DisplayComplete);
     connect(m_worker, &SDCardUpdate::pushBBM, this, &TscSDCardUpdateDialog::PushingBBM);
     connect(m_worker, &SDCardUpdate::pushHDC, this, &TscSDCardUpdateDialog::PushingLED);
@@ -166,11 +160,6 @@ void TscSDCardUpdateDialog::SquashUpdate()
     showPage(QStringLiteral("Overwriting file system. \n\nThis may take a while.\nPlease be patient."), false, false);
     ui->progressBar->setValue(15);
     m_progress = 25;
-    // The engine waits for the script's outcome; a script that cannot run must not leave it waiting.
-    if (!SdCardMonitor::Get()->RunUpdateScript(m_worker->scriptToRun(), m_worker->scriptEnvironment())) {
-        lock.unlock();
-        ErrorHandler(kScriptNotStarted);
-    }
 }
 
 void TscSDCardUpdateDialog::DisplayErase(QString name)
@@ -187,29 +176,9 @@ void TscSDCardUpdateDialog::DisplayWrite(QString name)
     advanceProgress();
 }
 
-// Only the node that was sent the request can confirm it.
 void TscSDCardUpdateDialog::onNewRawMsg(const VantorBusMsg& msg)
 {
-    if (msg.GetSourceId() != m_worker->awaitedNode())
-        return;
-    switch (msg.GetMsgType()) {
-    case MsgSetLEDFlash:
-        emit LedPushComplete();
-        break;
-    case MsgSetBBMFlash:
-        emit BbmPushComplete();
-        break;
-    case MsgSetEeprom: {
-        const SetEepromMsgResp answer(msg);
-        if (answer.isEraseFinished())
-            emit EepromEraseComplete();
-        else if (answer.isWriteFinished())
-            emit EepromWriteComplete(answer.checkValue());
-        break;
-    }
-    default:
-        break;
-    }
+    m_worker->takeAnswer(msg);
 }
 
 void TscSDCardUpdateDialog::DisplayComplete()
@@ -246,7 +215,7 @@ void TscSDCardUpdateDialog::on_okButton_clicked()
         break;
     case UpdateComplete:
         m_worker->stop();
-        Reboot();
+        m_worker->restartNodes();
         break;
     }
 }
@@ -255,10 +224,4 @@ void TscSDCardUpdateDialog::updateProgress(int progress)
 {
     QMutexLocker lock(&m_progressLock);
     m_progress = progress;
-}
-
-void TscSDCardUpdateDialog::Reboot()
-{
-    VantorBus::Get()->sendMsg(MasterResetRequest(NodeHead));
-    VantorBus::Get()->sendMsg(MasterResetRequest(NodeKeypad));
 }

@@ -17,7 +17,9 @@ class TscSDCardUpdateDialog;
 
 // Leads the user through a software update from the SD card: consent, the
 // versions, every step of the update engine with its progress, errors, and
-// the restart of the head and the keypad controller at the end.
+// the restart of the head and the keypad controller at the end. It shows
+// pages and passes on the user's choices and the bus's frames; the engine
+// runs the protocol and decides.
 class TscSDCardUpdateDialog : public QDialog
 {
     Q_OBJECT
@@ -58,7 +60,6 @@ private:
     void showPage(const QString& text, bool cancelShown, bool okShown);
     void showError(const QString& text);
     void advanceProgress();
-    void Reboot();
 
     std::unique_ptr<Ui::TscSDCardUpdateDialog> ui;
     SDCardUpdate* m_worker;

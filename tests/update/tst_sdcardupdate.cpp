@@ -68,8 +68,6 @@ private slots:
     void failedScriptReportIsFinalPage();
     void cancelOnVersionPageSendsNoFirmware();
     void fourBlockSectionCompletesAtTheLinesPace();
-    void writeAnswerCarriesTheSum_data();
-    void writeAnswerCarriesTheSum();
     void simulatorInsertsAnUpdateCard();
 };
 
@@ -89,7 +87,13 @@ void TestSdCardUpdate::installsHeadKeypadAndPushedImages()
     writer.addSection("OR2HA", UpdateFixture::section("HDC-HDR1", 10));
     f.writePackage(writer.package());
 
-    f.openDialog();
+    TscSDCardUpdateDialog* dialog = f.openDialog();
+    QList<u_int32_t> writeSums;
+    connect(
+        dialog, &TscSDCardUpdateDialog::EepromWriteComplete, this, [&writeSums](u_int32_t sum) { writeSums << sum; });
+    QSignalSpy erases(dialog, &TscSDCardUpdateDialog::EepromEraseComplete);
+    QSignalSpy batteryBoardPushes(dialog, &TscSDCardUpdateDialog::BbmPushComplete);
+    QSignalSpy headDisplayPushes(dialog, &TscSDCardUpdateDialog::LedPushComplete);
     QCOMPARE(f.page(), QString("A software update has been detected. Would you like to update the software?"));
     QVERIFY(f.isOkShown() && f.isCancelShown());
     f.clickOk();
@@ -125,6 +129,14 @@ void TestSdCardUpdate::installsHeadKeypadAndPushedImages()
     QCOMPARE(QSet<QByteArray>(keypadRecords.begin(), keypadRecords.end()), QSet<QByteArray> {QByteArray(256, '\0')});
     QCOMPARE(f.instrument().head()->sectionsWritten(), 3);
     QCOMPARE(f.instrument().keypad()->sectionsWritten(), 1);
+    // The dialog tells of every answer the engine took, the nodes' sums with the writes.
+    QCOMPARE(erases.size(), 4);
+    QCOMPARE(writeSums,
+        (QList<u_int32_t> {UpdateFixture::dataSum(head), 0,
+            UpdateFixture::dataSum(UpdateFixture::section("BBM-HDR1", 10)),
+            UpdateFixture::dataSum(UpdateFixture::section("HDC-HDR1", 10))}));
+    QCOMPARE(batteryBoardPushes.size(), 1);
+    QCOMPARE(headDisplayPushes.size(), 1);
 
     // OK on the last page restarts the head, then the keypad controller, and stays.
     const int resetsBefore = f.requestsOfType(MsgMasterReset).size();
@@ -319,31 +331,6 @@ void TestSdCardUpdate::fourBlockSectionCompletesAtTheLinesPace()
     QCOMPARE(recordsTo(f.requests(), NodeKeypad).size(), 4 * 256);
     QCOMPARE(f.instrument().keypad()->sectionsWritten(), 1);
     QCOMPARE(f.versionFile(), QByteArray("1.4.12\n"));
-}
-
-void TestSdCardUpdate::writeAnswerCarriesTheSum_data()
-{
-    QTest::addColumn<QByteArray>("payload");
-    QTest::addColumn<quint32>("sum");
-    QTest::newRow("two bytes") << QByteArray("\x34\x12", 2) << quint32(0x1234);
-    QTest::newRow("four bytes") << QByteArray("\x78\x56\x34\x12", 4) << quint32(0x12345678);
-    QTest::newRow("more than four") << QByteArray("\x78\x56\x34\x12\x99", 5) << quint32(0x12345678);
-    QTest::newRow("empty") << QByteArray() << quint32(0);
-}
-
-void TestSdCardUpdate::writeAnswerCarriesTheSum()
-{
-    QFETCH(QByteArray, payload);
-    QFETCH(quint32, sum);
-    UpdateFixture f;
-    TscSDCardUpdateDialog* dialog = f.openDialog();
-    QList<u_int32_t> writes;
-    connect(dialog, &TscSDCardUpdateDialog::EepromWriteComplete, this, [&writes](u_int32_t value) { writes << value; });
-    QSignalSpy erases(dialog, &TscSDCardUpdateDialog::EepromEraseComplete);
-    dialog->onNewRawMsg(VantorBusMsg(MsgSetEeprom, 69, 3, payload));
-    dialog->onNewRawMsg(VantorBusMsg(MsgSetEeprom, 69, 2, QByteArray()));
-    QCOMPARE(writes, QList<u_int32_t> {sum});
-    QCOMPARE(erases.size(), 1);
 }
 
 void TestSdCardUpdate::simulatorInsertsAnUpdateCard()

@@ -16,7 +16,7 @@ SYSROOT_BASE_PACKAGES="libc6-dev libstdc++-12-dev"
 # The workstation's own build: compilers, Qt's code generators, the tools the
 # tests, benchmarks and fuzz targets use.
 HOST_TOOL_PACKAGES="
-  cmake g++ make pkg-config python3 ccache qtbase5-dev-tools
+  cmake g++ make pkg-config python3 ccache qtbase5-dev-tools clang-format
   openssl dbus
   clang libclang-rt-14-dev libbenchmark-dev libfftw3-dev
   xvfb xauth xdotool tshark"

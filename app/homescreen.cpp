@@ -35,8 +35,8 @@ HomeScreen::HomeScreen(QWidget* parent)
     m_ui->setupUi(this);
     m_regionWhenCountryAsked = RegionUserSetting().Get();
     connect(VantorBus::Get(), &VantorBus::newMsg, this, &HomeScreen::onNewRawMsg);
-    connect(UserSettingsService::Get(), &UserSettingsService::UserSettingsChanged,
-            this, &HomeScreen::UpdateSettingsIcons);
+    connect(
+        UserSettingsService::Get(), &UserSettingsService::UserSettingsChanged, this, &HomeScreen::UpdateSettingsIcons);
     QTimer::singleShot(kStartupRequestDelayMs, this, &HomeScreen::requestAdminOptions);
     UpdateSettingsIcons();
 }
@@ -50,21 +50,40 @@ eHeadTypeIdT HomeScreen::headTypeOf(const GetSysInformationMsgResp& info)
     if (info.GetPayload().isEmpty())
         return eHeadType0;
     switch (info.headId()) {
-    case 17: case 19: case 23:
+    case 17:
+    case 19:
+    case 23:
         return eHeadType3;
-    case 0: case 1: case 3:
+    case 0:
+    case 1:
+    case 3:
         return eHeadType0;
     default:
         return info.headVariant() != 0 ? eHeadType2 : eHeadType0;
     }
 }
 
-void HomeScreen::on_btnBarGraph_clicked() { emit barSelected(); }
-void HomeScreen::on_btnChartRec_clicked() { emit chartSelected(); }
-void HomeScreen::on_btnFreqScan_clicked() { emit scanSelected(); }
+void HomeScreen::on_btnBarGraph_clicked()
+{
+    emit barSelected();
+}
+void HomeScreen::on_btnChartRec_clicked()
+{
+    emit chartSelected();
+}
+void HomeScreen::on_btnFreqScan_clicked()
+{
+    emit scanSelected();
+}
 // The button carries the spectral-display image.
-void HomeScreen::on_btnKeypad_clicked() { emit spectralSelected(); }
-void HomeScreen::on_btnSetup_clicked() { emit setupSelected(); }
+void HomeScreen::on_btnKeypad_clicked()
+{
+    emit spectralSelected();
+}
+void HomeScreen::on_btnSetup_clicked()
+{
+    emit setupSelected();
+}
 
 void HomeScreen::on_btnMute_clicked()
 {

@@ -10,7 +10,9 @@
 
 class GetSysInformationMsgResp;
 class VantorBusMsg;
-namespace Ui { class HomeScreen; }
+namespace Ui {
+class HomeScreen;
+}
 
 // The start page: buttons to the measurement screens, mute and setup. Behind
 // the page it does the start-up exchange with the master: it learns the head

@@ -19,10 +19,10 @@
 #include <QDebug>
 
 namespace {
-const char* const kScreenBackground =
-    "QStackedWidget {background-image: url(:/:/images/images/main_backgrd_lower.png);}";
+const char* const kScreenBackground
+    = "QStackedWidget {background-image: url(:/:/images/images/main_backgrd_lower.png);}";
 constexpr int kSlideMs = 500;
-}
+} // namespace
 
 Vantorix::Vantorix(QWidget* parent)
     : QMainWindow(parent)
@@ -146,12 +146,30 @@ void Vantorix::slideToWithBackground(QWidget* screen)
     m_ui->stackedWidget->setStyleSheet(QLatin1String(kScreenBackground));
 }
 
-void Vantorix::doHomeScreen() { slideToWithBackground(m_homeScreen); }
-void Vantorix::doBarGraph() { slideToWithBackground(m_barGraph); }
-void Vantorix::doFreqScan() { slideToWithBackground(m_freqHistogram); }
-void Vantorix::doKeypad() { slideToWithBackground(m_keypad); }
-void Vantorix::doSpectral() { slideToWithBackground(m_spectral); }
-void Vantorix::doChartRecorder() { slideToWithBackground(m_chartDisplay); }
+void Vantorix::doHomeScreen()
+{
+    slideToWithBackground(m_homeScreen);
+}
+void Vantorix::doBarGraph()
+{
+    slideToWithBackground(m_barGraph);
+}
+void Vantorix::doFreqScan()
+{
+    slideToWithBackground(m_freqHistogram);
+}
+void Vantorix::doKeypad()
+{
+    slideToWithBackground(m_keypad);
+}
+void Vantorix::doSpectral()
+{
+    slideToWithBackground(m_spectral);
+}
+void Vantorix::doChartRecorder()
+{
+    slideToWithBackground(m_chartDisplay);
+}
 
 void Vantorix::doSetupScreen()
 {

@@ -37,7 +37,8 @@ public slots:
 
 private:
     // The window's form: built in code, three widgets.
-    struct Form {
+    struct Form
+    {
         QWidget* centralwidget = nullptr;
         SlidingStackedWidget* stackedWidget = nullptr;
         IconStatusBar* widget = nullptr;

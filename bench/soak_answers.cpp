@@ -136,7 +136,8 @@ int main(int argc, char* argv[])
         minuteStart = now;
         cpuAtMinute = cpu;
     }
-    const QString shaped = run.command(QStringLiteral("status")).section(QLatin1String(" chaos "), 1).section(')', 0, 0);
+    const QString shaped
+        = run.command(QStringLiteral("status")).section(QLatin1String(" chaos "), 1).section(')', 0, 0);
     run.command(QStringLiteral("chaos 0"));
 
     if (!run.programRunning()) {
@@ -145,8 +146,7 @@ int main(int argc, char* argv[])
     }
     const int steps = useSteps(rounds).size();
     const auto stepsLeft = [&] { return steps - run.programOutput().count(QLatin1String("e2e: done ")); };
-    InstrumentRun::waitFor(
-        [&] { return StoreCheck::storeVersusMaster(run).isEmpty() && stepsLeft() == 0; }, kSettleMs);
+    InstrumentRun::waitFor([&] { return StoreCheck::storeVersusMaster(run).isEmpty() && stepsLeft() == 0; }, kSettleMs);
     const QString left = StoreCheck::storeVersusMaster(run);
     std::printf("answers shaped: %s)\n", qPrintable(shaped));
     std::printf("store level with the master %d s after the line was made clean: %s\n", kSettleMs / 1000,

@@ -192,9 +192,8 @@ void VantorBus::holdBack(const QByteArray& frame)
 {
     if (m_shutDown)
         return;
-    const auto sameRequest = [&frame](const QByteArray& held) {
-        return held.at(2) == frame.at(2) && held.at(4) == frame.at(4);
-    };
+    const auto sameRequest
+        = [&frame](const QByteArray& held) { return held.at(2) == frame.at(2) && held.at(4) == frame.at(4); };
     m_heldBack.erase(std::remove_if(m_heldBack.begin(), m_heldBack.end(), sameRequest), m_heldBack.end());
     m_heldBack.append(frame);
 }

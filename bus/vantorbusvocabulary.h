@@ -10,7 +10,8 @@
 class VantorBusVocabulary
 {
 public:
-    struct Word {
+    struct Word
+    {
         int command;
         const char* name;
         unsigned senders;

@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What we send parses back to the same message.
     const VantorBusMsg back(msg.serialize());
     require(back.GetMsgType() == msg.GetMsgType() && back.GetSubType() == msg.GetSubType()
-                && back.GetDestId() == msg.GetDestId() && back.GetPayload() == msg.GetPayload(),
+            && back.GetDestId() == msg.GetDestId() && back.GetPayload() == msg.GetPayload(),
         "serialize round trip");
     return 0;
 }

@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         qlonglong number = 0;
         require(ProfileImport::accepts(it.key(), QString::number(it.value()), &number), "value out of range");
-        require(it.key() != QLatin1String("userSettings/adminOptions")
-                && it.key() != QLatin1String("userSettings/model"), "a setting only the master grants");
+        require(
+            it.key() != QLatin1String("userSettings/adminOptions") && it.key() != QLatin1String("userSettings/model"),
+            "a setting only the master grants");
         require(it.key().startsWith(QLatin1String("userSettings/")), "a key of another group");
     }
     return 0;

@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static const VantorBusMsgType kCommands[] = {MsgGetSystemDataResp, MsgSetSystemDataResp,
-                                                 MsgLoadUserSettingsResp, MsgGetTxPowerModeResp};
+    static const VantorBusMsgType kCommands[]
+        = {MsgGetSystemDataResp, MsgSetSystemDataResp, MsgLoadUserSettingsResp, MsgGetTxPowerModeResp};
     const VantorBusMsgType command = kCommands[data[0] % 4];
     const QByteArray payload(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
     const VantorBusMsg msg(command, 69, 0, payload);

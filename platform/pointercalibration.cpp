@@ -68,7 +68,7 @@ PointerCalibration::Coefficients PointerCalibration::stored() const
     if (!file.open(QIODevice::ReadOnly))
         return identity();
     const QList<QByteArray> fields = file.readAll().simplified().split(' ');
-    Coefficients coefficients{};
+    Coefficients coefficients {};
     bool ok = fields.size() >= int(coefficients.size());
     for (std::size_t i = 0; ok && i < coefficients.size(); ++i)
         coefficients[i] = fields[int(i)].toLongLong(&ok);
@@ -138,14 +138,13 @@ std::optional<PointerCalibration::Coefficients> PointerCalibration::fit(const Re
     const double a1 = (svx * suu - sux * suv) / det;
     const double a3 = (suy * svv - svy * suv) / det;
     const double a4 = (svy * suu - suy * suv) / det;
-    return Coefficients{scaled(a0), scaled(a1), scaled(msx - a0 * mx - a1 * my),
-                        scaled(a3), scaled(a4), scaled(msy - a3 * mx - a4 * my), kScale};
+    return Coefficients {scaled(a0), scaled(a1), scaled(msx - a0 * mx - a1 * my), scaled(a3), scaled(a4),
+        scaled(msy - a3 * mx - a4 * my), kScale};
 }
 
 QPoint PointerCalibration::apply(const Coefficients& a, const QPoint& p)
 {
-    return QPoint(int((a[0] * p.x() + a[1] * p.y() + a[2]) / a[6]),
-                  int((a[3] * p.x() + a[4] * p.y() + a[5]) / a[6]));
+    return QPoint(int((a[0] * p.x() + a[1] * p.y() + a[2]) / a[6]), int((a[3] * p.x() + a[4] * p.y() + a[5]) / a[6]));
 }
 
 QString PointerCalibration::fileText(const Coefficients& a, const QSize& deviceSize)
@@ -153,8 +152,7 @@ QString PointerCalibration::fileText(const Coefficients& a, const QSize& deviceS
     QStringList fields;
     for (qint64 value : a)
         fields << QString::number(value);
-    fields << QString::number(deviceSize.width()) << QString::number(deviceSize.height())
-           << QStringLiteral("0");
+    fields << QString::number(deviceSize.width()) << QString::number(deviceSize.height()) << QStringLiteral("0");
     return fields.join(QLatin1Char(' ')) + QLatin1Char('\n');
 }
 

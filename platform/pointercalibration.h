@@ -19,7 +19,8 @@ public:
     enum Location { TopLeft, BottomLeft, BottomRight, TopRight, Center, LocationCount };
 
     // Five raw panel positions and the display points they were aimed at.
-    struct Record {
+    struct Record
+    {
         std::array<QPoint, LocationCount> devPoints;
         std::array<QPoint, LocationCount> screenPoints;
     };

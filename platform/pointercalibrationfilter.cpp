@@ -25,8 +25,8 @@ public:
 
 bool isPointerEvent(QEvent::Type type)
 {
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
-        || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick
+        || type == QEvent::MouseMove;
 }
 } // namespace
 

@@ -4,8 +4,8 @@
 #include "triplevelusersetting.h"
 #include "vantorbusmsg.h"
 
-#include <QObject>
 #include <QElapsedTimer>
+#include <QObject>
 #include <QTimer>
 
 class VantorGetResultResponseMsg;

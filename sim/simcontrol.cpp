@@ -125,10 +125,12 @@ QString onOff(bool on)
 } // namespace
 
 const SimControl::Command SimControl::kCommands[] = {
-    {"card", "insert [folder] | update [folder] [x.y.z] [head-bytes keypad-bytes [pushes]] | present | mount [folder] "
-             "| remove",
+    {"card",
+        "insert [folder] | update [folder] [x.y.z] [head-bytes keypad-bytes [pushes]] | present | mount [folder] "
+        "| remove",
         "a micro SD card put in (seen, then mounted), one with a signed update package (default 1.1.0, 70000 and "
-        "20000 bytes of head and keypad image, both bands and every keypad type; pushes: battery-board and head-display images too), or pulled",
+        "20000 bytes of head and keypad image, both bands and every keypad type; pushes: battery-board and "
+        "head-display images too), or pulled",
         &SimControl::card},
     {"mains", "on|off", "the charger plugged in or out", &SimControl::mains},
     {"charge", "<0-100>", "the smart battery's charge in percent", &SimControl::charge},
@@ -138,8 +140,9 @@ const SimControl::Command SimControl::kCommands[] = {
         "a key of the instrument pressed and released; the master reports what it changed", &SimControl::key},
     {"stop", "", "the master tells the touch screen to stop sending (command 153, sub-type 1)", &SimControl::stop},
     {"resume", "", "the master lets the touch screen send again (command 153, sub-type 0)", &SimControl::resume},
-    {"silence", "<node>", "a node switched off: takes no requests, sends nothing (node: master radio battery head keypad "
-                          "or an id)",
+    {"silence", "<node>",
+        "a node switched off: takes no requests, sends nothing (node: master radio battery head keypad "
+        "or an id)",
         &SimControl::silence},
     {"unsilence", "<node>", "the node switched on again", &SimControl::unsilence},
     {"corrupt", "checksum|garbage|length|truncated",
@@ -154,7 +157,8 @@ const SimControl::Command SimControl::kCommands[] = {
         &SimControl::bitErrors},
     {"lose", "<rate>", "a line that loses bytes: each byte, both ways, lost on its own with that chance (0: none)",
         &SimControl::lostBytes},
-    {"delay", "<node> <ms>", "a slow node: everything it sends leaves that much later (0: at once)", &SimControl::delay},
+    {"delay", "<node> <ms>", "a slow node: everything it sends leaves that much later (0: at once)",
+        &SimControl::delay},
     {"drop", "<node> <command> [n]",
         "answers lost on the line: the node's next n frames (default 1) with that command code never arrive",
         &SimControl::drop},
@@ -291,8 +295,8 @@ QString SimControl::insertUpdateCard(const QStringList& args)
     }
     QString writeError;
     const QString script = folder + QStringLiteral("/__up__vantor.sh");
-    const QByteArray signature = UpdateSignature::make(
-        UpdateSignature::claimsFor(writer.package(), kUpdateScript), SimDeviceRoot::developmentSigningKey(), &writeError);
+    const QByteArray signature = UpdateSignature::make(UpdateSignature::claimsFor(writer.package(), kUpdateScript),
+        SimDeviceRoot::developmentSigningKey(), &writeError);
     if (signature.isEmpty() || !QDir().mkpath(folder)
         || !writer.write(folder + QStringLiteral("/qvx_vantor_update.bin"), &writeError)
         || !writeCardFile(folder + QStringLiteral("/qvx_vantor_update.sig"), signature)
@@ -542,18 +546,18 @@ QString SimControl::status(const QStringList&)
     }
     return QStringLiteral("ok: mode %1 power %2 charge %3% mains %4 target %5 card %6 silent [%7] "
                           "noise %8% (%9 of %10 bytes damaged)")
-        .arg(master->operatingMode())
-        .arg(master->powerLevel())
-        .arg(battery->charge())
-        .arg(onOff(battery->isOnMains()))
-        .arg(SimScenario::targetNames().value(m_instrument->radio()->scenario().target()))
-        .arg(SimDeviceRoot::isCardMounted()      ? QStringLiteral("mounted")
-                : SimDeviceRoot::isCardPresent() ? QStringLiteral("present")
-                                                 : QStringLiteral("absent"))
-        .arg(silent.join(QLatin1Char(' ')))
-        .arg(m_instrument->noise())
-        .arg(m_instrument->bytesDamaged())
-        .arg(m_instrument->bytesThroughNoise())
+               .arg(master->operatingMode())
+               .arg(master->powerLevel())
+               .arg(battery->charge())
+               .arg(onOff(battery->isOnMains()))
+               .arg(SimScenario::targetNames().value(m_instrument->radio()->scenario().target()))
+               .arg(SimDeviceRoot::isCardMounted()      ? QStringLiteral("mounted")
+                       : SimDeviceRoot::isCardPresent() ? QStringLiteral("present")
+                                                        : QStringLiteral("absent"))
+               .arg(silent.join(QLatin1Char(' ')))
+               .arg(m_instrument->noise())
+               .arg(m_instrument->bytesDamaged())
+               .arg(m_instrument->bytesThroughNoise())
         + QStringLiteral(" ber %1 (%2 bits flipped, %3 frames damaged past their checksum) lose %4 (%5 bytes)"
                          " foreign %6 (%7 frames) chaos %8 (%9 answers shaped)")
               .arg(m_instrument->lineFaults().bitErrorRate())

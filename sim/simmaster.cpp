@@ -1,7 +1,7 @@
 #include "simmaster.h"
 
-#include "simbytes.h"
 #include "mastermode.h"
+#include "simbytes.h"
 #include "simconfig.h"
 #include "systemdatalayout.h"
 #include "vantorbusmsgtype.h"

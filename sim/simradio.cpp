@@ -1,7 +1,7 @@
 #include "simradio.h"
 
-#include "simbytes.h"
 #include "mastermode.h"
+#include "simbytes.h"
 #include "simconfig.h"
 #include "simmaster.h"
 #include "vantorbusmsgtype.h"

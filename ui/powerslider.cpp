@@ -56,8 +56,9 @@ QRect PowerSlider::area() const
     const int right = qMax(qMax(track.x() + m_trackImage.width(), track.x() + m_markerImage.width()),
         qMax(track.x() + kScaleOnTrack.x() + m_scaleImage.width(), m_layout.autoTagX + m_autoTagImage.width()));
     const int top = track.y() + kMarkerBaseline - kHighestMarkerOffset - kAutoTagAboveMarker;
-    const int bottom = qMax(qMax(track.y() + m_trackImage.height(), track.y() + kScaleOnTrack.y() + m_scaleImage.height()),
-        track.y() + kMarkerBaseline + m_markerImage.height());
+    const int bottom
+        = qMax(qMax(track.y() + m_trackImage.height(), track.y() + kScaleOnTrack.y() + m_scaleImage.height()),
+            track.y() + kMarkerBaseline + m_markerImage.height());
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 

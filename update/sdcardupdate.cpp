@@ -9,12 +9,12 @@
 #include "setflashmsgreq.h"
 #include "sha256digest.h"
 #include "storagespace.h"
+#include "unitidentification.h"
 #include "updateanswer.h"
-#include "updatesignature.h"
 #include "updatepackagereader.h"
+#include "updatesignature.h"
 #include "updatestaging.h"
 #include "updatetrust.h"
-#include "unitidentification.h"
 #include "vantorbus.h"
 #include "vantorbusmsgtype.h"
 
@@ -266,8 +266,8 @@ int SDCardUpdate::refusalOf(const UpdatePackageHeader& header)
         QFile::setPermissions(scriptToRun(), QFile::ReadOwner | QFile::ExeOwner);
     }
     QByteArray signature;
-    if (!UpdateStaging::copy(onCard(kSignatureName), QLatin1String(kSignatureName), UpdateSignature::kMaxFileSize,
-            keepGoing)
+    if (!UpdateStaging::copy(
+            onCard(kSignatureName), QLatin1String(kSignatureName), UpdateSignature::kMaxFileSize, keepGoing)
              .isEmpty()) {
         QFile staged(UpdateStaging::path(QLatin1String(kSignatureName)));
         if (staged.open(QIODevice::ReadOnly))
@@ -351,9 +351,8 @@ bool SDCardUpdate::peekSections(UpdateSectionTable* table)
     const qint64 afterHeader = std::ftell(m_package);
     qint64 imageLength = 0;
     qint64 dataBase = 0;
-    const bool read = (!m_hasImage
-                          || (reader.readImageLength(&imageLength)
-                              && reader.seek(std::ftell(m_package) + imageLength)))
+    const bool read
+        = (!m_hasImage || (reader.readImageLength(&imageLength) && reader.seek(std::ftell(m_package) + imageLength)))
         && reader.readManifest(m_band900, table, &dataBase);
     return reader.seek(afterHeader) && read;
 }

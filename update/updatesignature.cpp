@@ -115,8 +115,8 @@ UpdateSignature::Claims UpdateSignature::claimsFor(const QByteArray& package, co
 QByteArray UpdateSignature::signedText(const Claims& claims)
 {
     return kFirstLine + '\n' + "key " + claims.keyId + '\n' + "package-sha256 " + claims.packageSha256.toHex() + '\n'
-        + "script-sha256 " + (claims.scriptSha256.isEmpty() ? QByteArray("none") : claims.scriptSha256.toHex())
-        + '\n' + "version " + claims.version.toLatin1() + '\n' + "bands " + bandsText(claims) + '\n' + "downgrade "
+        + "script-sha256 " + (claims.scriptSha256.isEmpty() ? QByteArray("none") : claims.scriptSha256.toHex()) + '\n'
+        + "version " + claims.version.toLatin1() + '\n' + "bands " + bandsText(claims) + '\n' + "downgrade "
         + (claims.downgrade ? "yes" : "no") + '\n';
 }
 

@@ -10,6 +10,6 @@ public:
     Background();
 
     int rtti() const override;
-    void draw(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
-              const QRectF& canvasRect) const override;
+    void draw(
+        QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap, const QRectF& canvasRect) const override;
 };

@@ -23,7 +23,8 @@ constexpr int kBarBottom = 208;
 // The automatic-power tag stands left of the power track, out of the harmonics' way.
 const PowerSlider::Layout kPowerSliderLayout {QPoint(30, kTrackTop), 10, QRect(QPoint(10, 30), QPoint(87, 225))};
 
-struct TouchArea {
+struct TouchArea
+{
     QRect area; // bounds inclusive
     void (Bargraph::*action)();
 };
@@ -49,7 +50,8 @@ Bargraph::Bargraph(QWidget* parent)
     new StaleReadingsNotice(this);
 
     connect(VantorBus::Get(), &VantorBus::newMsg, this, &Bargraph::onNewRawMsg);
-    connect(UserSettingsService::Get(), &UserSettingsService::UserSettingsChanged, this, &Bargraph::UpdateSettingsIcons);
+    connect(
+        UserSettingsService::Get(), &UserSettingsService::UserSettingsChanged, this, &Bargraph::UpdateSettingsIcons);
     UpdateSettingsIcons();
     connect(HarmonicsAnalyzer::Get(), &HarmonicsAnalyzer::HarmonicData, this, &Bargraph::NewHarmonicData);
     connect(MiddleMan::Get(), &MiddleMan::volumeBarDone, this, &Bargraph::buttonChange);

@@ -18,7 +18,8 @@ namespace {
 // The automatic-power tag stands right of the track, between it and the plot.
 const PowerSlider::Layout kPowerSliderLayout {QPoint(5, 25), 43, QRect(QPoint(0, 25), QPoint(52, 220))};
 
-struct Duration {
+struct Duration
+{
     int periodMs;
     const char* title;
 };
@@ -55,11 +56,12 @@ ChartDisplay::ChartDisplay(QWidget* parent)
     connect(this, &ChartDisplay::startVolumeBar, MiddleMan::Get(), &MiddleMan::passVolumeBarStart);
     connect(m_recorder, &ChartRecorder::plotTouched, this, &ChartDisplay::doPlotTouchAction);
     connect(VantorBus::Get(), &VantorBus::newMsg, this, &ChartDisplay::onNewRawMsg);
-    connect(UserSettingsService::Get(), &UserSettingsService::UserSettingsChanged, this, &ChartDisplay::UpdateSettingsIcons);
+    connect(UserSettingsService::Get(), &UserSettingsService::UserSettingsChanged, this,
+        &ChartDisplay::UpdateSettingsIcons);
     UpdateSettingsIcons();
     connect(HarmonicsAnalyzer::Get(), &HarmonicsAnalyzer::HarmonicData, this, &ChartDisplay::NewHarmonicData);
-    connect(UserSettingsService::Get(), &UserSettingsService::ChartSettingChanged, this,
-            &ChartDisplay::changeTimeDuration);
+    connect(
+        UserSettingsService::Get(), &UserSettingsService::ChartSettingChanged, this, &ChartDisplay::changeTimeDuration);
     changeTimeDuration();
 }
 

@@ -22,7 +22,8 @@ namespace {
 constexpr int kStartPeriodMs = 65;
 constexpr int kCanvasMargin = 20;
 
-struct Trace {
+struct Trace
+{
     const char* title;
     QColor colour;
 };

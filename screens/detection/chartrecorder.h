@@ -46,7 +46,8 @@ protected:
     void drawItems(QPainter* painter, const QRectF& canvasRect, const QwtScaleMap maps[axisCnt]) const override;
 
 private:
-    struct Peak {
+    struct Peak
+    {
         int trace;
         int index;
     };

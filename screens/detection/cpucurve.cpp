@@ -13,8 +13,8 @@ CpuCurve::CpuCurve(const QString& title)
 // Drawn as separate segments: the raster engine draws wide antialiased
 // segments directly, where a wide polyline goes through the general stroker
 // at several times the cost of the whole tick.
-void CpuCurve::drawLines(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap, const QRectF&,
-                         int from, int to) const
+void CpuCurve::drawLines(
+    QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap, const QRectF&, int from, int to) const
 {
     if (to <= from)
         return;

@@ -10,5 +10,5 @@ public:
 
 protected:
     void drawLines(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap, const QRectF& canvasRect,
-                   int from, int to) const override;
+        int from, int to) const override;
 };

@@ -156,8 +156,8 @@ void FreqScan::createMarker()
     m_marker->setLineStyle(QwtPlotMarker::VLine);
     m_marker->setLabelAlignment(Qt::AlignLeft | Qt::AlignBottom);
     m_marker->setLabelOrientation(Qt::Vertical);
-    m_marker->setLinePen(QPen(QBrush(Qt::blue, Qt::SolidPattern), kThinMarkerWidth, Qt::DashLine, Qt::SquareCap,
-                              Qt::BevelJoin));
+    m_marker->setLinePen(
+        QPen(QBrush(Qt::blue, Qt::SolidPattern), kThinMarkerWidth, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
     placeMarker(0);
     m_marker->attach(this);
 }

@@ -31,8 +31,8 @@ FreqScanModel::Reaction FreqScanModel::takeFrequencyValue(quint32 hertz)
 
 FreqScanModel::Reaction FreqScanModel::takeRange(const GetFreqRangeMsgResp& msg)
 {
-    Reaction reaction = takeRangeFields(msg.lowestFrequency(), msg.highestFrequency(),
-                                        msg.histogramFirstChannel(), msg.histogramChannelCount());
+    Reaction reaction = takeRangeFields(
+        msg.lowestFrequency(), msg.highestFrequency(), msg.histogramFirstChannel(), msg.histogramChannelCount());
     if (!frequencyKnown())
         return reaction;
     if (outsideRange() || m_step == 0)
@@ -44,8 +44,8 @@ FreqScanModel::Reaction FreqScanModel::takeRange(const GetFreqRangeMsgResp& msg)
 
 FreqScanModel::Reaction FreqScanModel::takeZone(const GetZoneMsgResp& msg)
 {
-    Reaction reaction = takeRangeFields(msg.lowestFrequency(), msg.highestFrequency(),
-                                        msg.histogramFirstChannel(), msg.histogramChannelCount());
+    Reaction reaction = takeRangeFields(
+        msg.lowestFrequency(), msg.highestFrequency(), msg.histogramFirstChannel(), msg.histogramChannelCount());
     m_step = msg.frequencyStep();
     m_locked = m_startFrequency == m_endFrequency;
     if (!frequencyKnown())
@@ -71,8 +71,7 @@ FreqScanModel::Reaction FreqScanModel::followSystemData(const GetSystemDataMsgRe
     Reaction reaction;
     if (m_currentFrequency == 0)
         m_currentFrequency = data.freqValue;
-    if (data.freqValue != m_currentFrequency && data.operatingMode != MasterAutoScan
-        && m_base != 0) {
+    if (data.freqValue != m_currentFrequency && data.operatingMode != MasterAutoScan && m_base != 0) {
         m_currentFrequency = data.freqValue;
         reaction.markerBin = binOf(m_currentFrequency);
     }

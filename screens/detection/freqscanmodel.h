@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QVector>
 #include <QtGlobal>
+#include <QVector>
 
 #include <optional>
 

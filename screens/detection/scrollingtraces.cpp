@@ -43,8 +43,8 @@ bool ScrollingTraces::holds(const QwtPlotItem* item) const
 
 bool ScrollingTraces::Look::operator==(const Look& other) const
 {
-    return size == other.size && samplePitch == other.samplePitch && yTop == other.yTop
-        && yBottom == other.yBottom && canvasBrush == other.canvasBrush && traces == other.traces;
+    return size == other.size && samplePitch == other.samplePitch && yTop == other.yTop && yBottom == other.yBottom
+        && canvasBrush == other.canvasBrush && traces == other.traces;
 }
 
 QwtScaleMap ScrollingTraces::wholePixelScroll(const QwtScaleMap& xMap)
@@ -57,7 +57,7 @@ QwtScaleMap ScrollingTraces::wholePixelScroll(const QwtScaleMap& xMap)
 }
 
 void ScrollingTraces::drawItem(QPainter* painter, const QwtPlotItem* item, const QwtScaleMap& xMap,
-                               const QwtScaleMap& yMap, const QRectF& canvasRect)
+    const QwtScaleMap& yMap, const QRectF& canvasRect)
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, item->testRenderHint(QwtPlotItem::RenderAntialiased));
@@ -65,8 +65,8 @@ void ScrollingTraces::drawItem(QPainter* painter, const QwtPlotItem* item, const
     painter->restore();
 }
 
-ScrollingTraces::Look ScrollingTraces::lookOf(const QRectF& canvasRect, const QwtScaleMap& xMap,
-                                              const QwtScaleMap& yMap, const QBrush& canvasBrush) const
+ScrollingTraces::Look ScrollingTraces::lookOf(
+    const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap, const QBrush& canvasBrush) const
 {
     Look look;
     look.size = canvasRect.toRect().size() + QSize(2 * kHidden, 2 * kHidden);
@@ -80,7 +80,7 @@ ScrollingTraces::Look ScrollingTraces::lookOf(const QRectF& canvasRect, const Qw
 }
 
 void ScrollingTraces::draw(QPainter* painter, const QRectF& canvasRect, const QwtScaleMap& xMap,
-                           const QwtScaleMap& yMap, const QBrush& canvasBrush)
+    const QwtScaleMap& yMap, const QBrush& canvasBrush)
 {
     Look look = lookOf(canvasRect, xMap, yMap, canvasBrush);
     const double newest = xMap.s1();
@@ -91,8 +91,8 @@ void ScrollingTraces::draw(QPainter* painter, const QRectF& canvasRect, const Qw
     for (const QwtPlotCurve* trace : m_traces)
         samples = std::max(samples, trace->dataSize());
 
-    const bool scrollable = m_valid && look == m_look && newSamples >= 0 && pixels >= 0
-        && pixels < look.size.width() / 2 && samples >= 2;
+    const bool scrollable
+        = m_valid && look == m_look && newSamples >= 0 && pixels >= 0 && pixels < look.size.width() / 2 && samples >= 2;
     m_look = std::move(look);
     m_newest = newest;
     m_scrolled = scrolled;
@@ -133,8 +133,8 @@ void ScrollingTraces::scrollRight(int pixels)
     }
 }
 
-void ScrollingTraces::redrawColumns(int left, int right, const QRectF& canvasRect, const QwtScaleMap& xMap,
-                                    const QwtScaleMap& yMap)
+void ScrollingTraces::redrawColumns(
+    int left, int right, const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap)
 {
     left = std::max(left, 0);
     right = std::min(right, m_image.width());
@@ -149,7 +149,7 @@ void ScrollingTraces::redrawColumns(int left, int right, const QRectF& canvasRec
 }
 
 void ScrollingTraces::paintColumns(QImage& image, int left, int right, const QRectF& canvasRect,
-                                   const QwtScaleMap& xMap, const QwtScaleMap& yMap) const
+    const QwtScaleMap& xMap, const QwtScaleMap& yMap) const
 {
     QPainter painter(&image);
     const QPointF origin = canvasRect.topLeft() - QPointF(kHidden, kHidden);

@@ -32,7 +32,7 @@ public:
     // Brings the image up to the traces' data and paints it into canvasRect.
     // xMap must be the scroll-step map of wholePixelScroll().
     void draw(QPainter* painter, const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
-              const QBrush& canvasBrush);
+        const QBrush& canvasBrush);
 
     // The x map moved left by the fraction of a pixel that the newest sample
     // has scrolled past a whole pixel, so that every sample keeps its place
@@ -40,12 +40,13 @@ public:
     static QwtScaleMap wholePixelScroll(const QwtScaleMap& xMap);
 
     // Draws one plot item with the render hints the plot gives it.
-    static void drawItem(QPainter* painter, const QwtPlotItem* item, const QwtScaleMap& xMap,
-                         const QwtScaleMap& yMap, const QRectF& canvasRect);
+    static void drawItem(QPainter* painter, const QwtPlotItem* item, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
+        const QRectF& canvasRect);
 
 private:
     // What the whole picture depends on besides the samples.
-    struct Look {
+    struct Look
+    {
         QSize size;
         double samplePitch = 0.0;
         double yTop = 0.0;
@@ -56,17 +57,16 @@ private:
         bool operator==(const Look& other) const;
     };
 
-    Look lookOf(const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap,
-                const QBrush& canvasBrush) const;
+    Look lookOf(
+        const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap, const QBrush& canvasBrush) const;
     void redrawAll(const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap);
     void scrollRight(int pixels);
     // Redraws the columns [left, right) of the image from scratch.
-    void redrawColumns(int left, int right, const QRectF& canvasRect, const QwtScaleMap& xMap,
-                       const QwtScaleMap& yMap);
+    void redrawColumns(int left, int right, const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap);
     // Background and traces in the columns [left, right) of image; beyond
     // them the traces' ink may spill.
     void paintColumns(QImage& image, int left, int right, const QRectF& canvasRect, const QwtScaleMap& xMap,
-                      const QwtScaleMap& yMap) const;
+        const QwtScaleMap& yMap) const;
 
     const QwtPlotItem* m_background;
     std::vector<const QwtPlotCurve*> m_traces;

@@ -85,7 +85,8 @@ SpectralAnalysis::SpectralAnalysis(QWidget* parent)
     m_requestTimer.setSingleShot(true);
     connect(&m_requestTimer, &QTimer::timeout, this, &SpectralAnalysis::startData);
     connect(VantorBus::Get(), &VantorBus::newMsg, this, &SpectralAnalysis::onNewRawMsg);
-    connect(UserSettingsService::Get(), &UserSettingsService::UserSettingsChanged, this, &SpectralAnalysis::UpdateSettingsIcons);
+    connect(UserSettingsService::Get(), &UserSettingsService::UserSettingsChanged, this,
+        &SpectralAnalysis::UpdateSettingsIcons);
     UpdateSettingsIcons();
     connect(MiddleMan::Get(), &MiddleMan::volumeBarDone, this, &SpectralAnalysis::buttonChange);
     connect(this, &SpectralAnalysis::startVolumeBar, MiddleMan::Get(), &MiddleMan::passVolumeBarStart);

@@ -87,8 +87,8 @@ void UserSettingsManagementSubscreen::on_selectButton_clicked()
         : UserSettingsService::Get()->LoadFromInternalUserSettings();
     if (!loaded) {
         MaximisedMessageBox box(QMessageBox::Warning, tr("Not Loaded"),
-            tr("The settings profile was not loaded: the file is too large to be a settings profile."),
-            QMessageBox::Ok, this);
+            tr("The settings profile was not loaded: the file is too large to be a settings profile."), QMessageBox::Ok,
+            this);
         box.exec();
     }
 }
@@ -130,8 +130,8 @@ void UserSettingsManagementSubscreen::showSaveComplete()
 
 void UserSettingsManagementSubscreen::showSaveFailure(const QString& reason)
 {
-    MaximisedMessageBox box(QMessageBox::Warning, tr("Not Saved"),
-        tr("The settings profile was not saved: ") + reason, QMessageBox::Ok, this);
+    MaximisedMessageBox box(QMessageBox::Warning, tr("Not Saved"), tr("The settings profile was not saved: ") + reason,
+        QMessageBox::Ok, this);
     box.setWindowIcon(m_ui->saveButton->icon());
     box.exec();
 }

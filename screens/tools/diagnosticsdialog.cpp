@@ -22,7 +22,12 @@ constexpr quint8 kShortVibration = 1;
 
 enum TestIndex { BatteryTest, RadioTest, MasterTest, KeypadTest, NvmTest, SdCardTest };
 const char* const mTestNameArray[] = {
-    "BBM Response", "RAD Response", "MST Response", "KEY Response", "NVM Test", "micro SD Test",
+    "BBM Response",
+    "RAD Response",
+    "MST Response",
+    "KEY Response",
+    "NVM Test",
+    "micro SD Test",
 };
 
 QString testName(TestIndex test)
@@ -35,7 +40,7 @@ const QByteArray kTestText("Testing...1...2...3");
 bool isKeypadAnswer(int command)
 {
     return command != MsgSelectId && command != MsgPing && command != MsgGetSystemDataResp
-           && command != MsgResultResponse;
+        && command != MsgResultResponse;
 }
 } // namespace
 
@@ -122,7 +127,8 @@ void DiagnosticsDialog::RxVantorBusMsg(const VantorBusMsg& msg)
             IndicateTestPassFail(testName(BatteryTest), true);
         break;
     case NodeMaster:
-        if ((command == MsgGetSystemDataResp || command == MsgResultResponse) && !m_testResults.value(testName(MasterTest)))
+        if ((command == MsgGetSystemDataResp || command == MsgResultResponse)
+            && !m_testResults.value(testName(MasterTest)))
             IndicateTestPassFail(testName(MasterTest), true);
         break;
     case NodeKeypad:

@@ -15,8 +15,7 @@ InformationSubscreen::InformationSubscreen(QWidget* parent)
              m_ui->swVerHeadLabel, m_ui->swVerKccLabel, m_ui->batChemType, m_ui->batMfgModel, m_ui->batMfgName})
         label->setTextFormat(Qt::PlainText);
     m_ui->swVerTscLabel->setText(VersionInfo::Get()->tscVersion());
-    connect(BatteryStatusMonitor::Get(), &BatteryStatusMonitor::StatusChanged, this,
-            &InformationSubscreen::RefreshUi);
+    connect(BatteryStatusMonitor::Get(), &BatteryStatusMonitor::StatusChanged, this, &InformationSubscreen::RefreshUi);
 }
 
 InformationSubscreen::~InformationSubscreen()

@@ -32,9 +32,9 @@ ToolsSubscreen::~ToolsSubscreen()
 void ToolsSubscreen::on_tsCalibrationButton_clicked()
 {
     MaximisedMessageBox instructions(QMessageBox::Information, QStringLiteral("Instructions"),
-                                     QStringLiteral("<font color='#000000'>Carefully and briefly tap each crosshair "
-                                                    "indicator that appears on the next screen.</font>"),
-                                     QMessageBox::Ok | QMessageBox::Cancel, this);
+        QStringLiteral("<font color='#000000'>Carefully and briefly tap each crosshair "
+                       "indicator that appears on the next screen.</font>"),
+        QMessageBox::Ok | QMessageBox::Cancel, this);
     instructions.setWindowIcon(m_ui->tsCalibrationButton->icon());
     if (instructions.exec() != QMessageBox::Ok)
         return;
@@ -47,18 +47,18 @@ void ToolsSubscreen::on_tsCalibrationButton_clicked()
     const int result = calibration.exec();
     if (result == TouchScreenCalibrate::TimedOut) {
         QMessageBox::warning(this, QStringLiteral("Calibration cancelled"),
-                             QStringLiteral("<font color='#000000'>No tap for 30 seconds. "
-                                            "The previous calibration is kept.</font>"));
+            QStringLiteral("<font color='#000000'>No tap for 30 seconds. "
+                           "The previous calibration is kept.</font>"));
         return;
     }
     if (result != QDialog::Accepted) {
         QMessageBox::warning(this, QStringLiteral("Calibration failed"),
-                             QStringLiteral("<font color='#000000'>The taps gave no usable calibration. "
-                                            "The previous calibration is kept; please calibrate again.</font>"));
+            QStringLiteral("<font color='#000000'>The taps gave no usable calibration. "
+                           "The previous calibration is kept; please calibrate again.</font>"));
         return;
     }
     QMessageBox::information(this, QStringLiteral("Done!"),
-                             QStringLiteral("<font color='#000000'>Touch screen calibration is complete!</font>"));
+        QStringLiteral("<font color='#000000'>Touch screen calibration is complete!</font>"));
 }
 
 void ToolsSubscreen::on_factoryResetButton_clicked()

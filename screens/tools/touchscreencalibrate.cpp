@@ -76,12 +76,14 @@ void TouchScreenCalibrate::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::white);
     if (m_pressCount >= PointerCalibration::LocationCount)
         return;
-    const QPoint target =
-        PointerCalibrationFilter::Get()->calibration().mapFromDevice(m_record.screenPoints[m_pressCount]);
-    painter.fillRect(QRect(0, 0, kCrossLength, kCrossWidth).translated(target - QPoint(kCrossLength / 2, kCrossWidth / 2)),
-                     Qt::black);
-    painter.fillRect(QRect(0, 0, kCrossWidth, kCrossLength).translated(target - QPoint(kCrossWidth / 2, kCrossLength / 2)),
-                     Qt::black);
+    const QPoint target
+        = PointerCalibrationFilter::Get()->calibration().mapFromDevice(m_record.screenPoints[m_pressCount]);
+    painter.fillRect(
+        QRect(0, 0, kCrossLength, kCrossWidth).translated(target - QPoint(kCrossLength / 2, kCrossWidth / 2)),
+        Qt::black);
+    painter.fillRect(
+        QRect(0, 0, kCrossWidth, kCrossLength).translated(target - QPoint(kCrossWidth / 2, kCrossLength / 2)),
+        Qt::black);
 }
 
 void TouchScreenCalibrate::mouseReleaseEvent(QMouseEvent* event)

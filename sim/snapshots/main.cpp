@@ -18,10 +18,10 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
         QStringLiteral("dir"), QStringLiteral("screenshots"));
-    const QCommandLineOption every(QStringLiteral("every"), QStringLiteral("Period in seconds."),
-        QStringLiteral("s"), QStringLiteral("3"));
-    const QCommandLineOption keep(QStringLiteral("keep"), QStringLiteral("Numbered pictures kept (oldest overwritten)."),
-        QStringLiteral("n"), QStringLiteral("100"));
+    const QCommandLineOption every(
+        QStringLiteral("every"), QStringLiteral("Period in seconds."), QStringLiteral("s"), QStringLiteral("3"));
+    const QCommandLineOption keep(QStringLiteral("keep"),
+        QStringLiteral("Numbered pictures kept (oldest overwritten)."), QStringLiteral("n"), QStringLiteral("100"));
     parser.addOptions({out, every, keep});
     parser.process(app);
 

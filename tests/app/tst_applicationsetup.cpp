@@ -63,7 +63,7 @@ void TestApplicationSetup::missingStyleSheetSaysNotHereOnce()
     const bool loaded = ApplicationSetup::loadStyleSheet(*qApp, ":/:/qss/Missing.qss");
     qInstallMessageHandler(nullptr);
     QVERIFY(!loaded);
-    QCOMPARE(g_debugLines, QStringList{"not here"});
+    QCOMPARE(g_debugLines, QStringList {"not here"});
     QVERIFY(qApp->styleSheet().isEmpty());
 }
 

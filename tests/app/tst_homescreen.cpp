@@ -71,7 +71,7 @@ void TestHomeScreen::asksTheMasterHalfASecondAfterCreation()
         QCOMPARE(msg.GetDestId(), quint8(72));
         QVERIFY(msg.GetPayload().isEmpty());
     }
-    QCOMPARE(commands, (QList<int>{108, 100, 48, 140, 160}));
+    QCOMPARE(commands, (QList<int> {108, 100, 48, 140, 160}));
 }
 
 void TestHomeScreen::buttonsSelectTheirScreens()
@@ -170,9 +170,8 @@ void TestHomeScreen::countryCodeSetsRegionOrModel()
 
 void TestHomeScreen::backlightFollowsTheOperatingMode()
 {
-    const auto clearPowerFile = [] {
-        QFile(DevicePaths::backlightFolder() + "bl_power").open(QIODevice::WriteOnly | QIODevice::Truncate);
-    };
+    const auto clearPowerFile
+        = [] { QFile(DevicePaths::backlightFolder() + "bl_power").open(QIODevice::WriteOnly | QIODevice::Truncate); };
     clearPowerFile();
     HomeScreen screen;
     const QByteArray idle(8, 0);

@@ -370,8 +370,8 @@ void TestPanelFit::dialogFormsFitThePanel_data()
 {
     QTest::addColumn<DialogMaker>("make");
     QTest::newRow("update dialog") << DialogMaker([] { return std::make_unique<TscSDCardUpdateDialog>(nullptr); });
-    QTest::newRow("save profile dialog")
-        << DialogMaker([] { return std::make_unique<SaveUserSettingsDialog>(nullptr); });
+    QTest::newRow("save profile dialog") << DialogMaker(
+        [] { return std::make_unique<SaveUserSettingsDialog>(nullptr); });
     QTest::newRow("diagnostics dialog") << DialogMaker([] { return std::make_unique<DiagnosticsDialog>(nullptr); });
     QTest::newRow("keypad dialog") << DialogMaker([] { return std::make_unique<KeypadDialog>(nullptr); });
 }

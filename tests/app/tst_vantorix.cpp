@@ -11,8 +11,7 @@
 #include <QtTest>
 
 namespace {
-const char* const kBackground =
-    "QStackedWidget {background-image: url(:/:/images/images/main_backgrd_lower.png);}";
+const char* const kBackground = "QStackedWidget {background-image: url(:/:/images/images/main_backgrd_lower.png);}";
 
 SlidingStackedWidget* stackOf(Vantorix& window)
 {
@@ -58,8 +57,8 @@ void TestVantorix::formAndStackOrder()
     QCOMPARE(stack->geometry(), QRect(0, 40, 240, 280));
     // Placed at 240 x 60, the strip keeps to its own maximum of 240 x 40.
     QCOMPARE(window.findChild<QWidget*>("widget")->geometry(), QRect(0, 0, 240, 40));
-    const QStringList order = {"HomeScreen", "Bargraph", "ChartDisplay", "Keypad", "FrequencyHistogram",
-                               "SetupScreen", "SpectralAnalysis"};
+    const QStringList order
+        = {"HomeScreen", "Bargraph", "ChartDisplay", "Keypad", "FrequencyHistogram", "SetupScreen", "SpectralAnalysis"};
     QCOMPARE(stack->count(), order.size());
     for (int i = 0; i < order.size(); ++i)
         QCOMPARE(QString(stack->widget(i)->metaObject()->className()), order[i]);

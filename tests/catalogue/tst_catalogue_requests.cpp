@@ -43,7 +43,7 @@ void TestCatalogueRequests::requestFields_data()
     QTest::addColumn<QByteArray>("payload");
 
     auto row = [](const char* name, const char* className, const VantorBusMsg& msg, int command, int destination,
-                  int subType, const char* hex) {
+                   int subType, const char* hex) {
         QTest::newRow(name) << QString::fromLatin1(className) << msg << command << destination << subType
                             << QByteArray::fromHex(hex);
     };
@@ -55,7 +55,8 @@ void TestCatalogueRequests::requestFields_data()
     row("smart-battery register", "GetSmbMsg", GetSmbMsg(GetSmbMsg::ManufactureDate), 19, 70, 27, "");
     row("push battery-board image", "SetFlashMsgReq", SetFlashMsgReq(SetFlashMsgReq::BatteryBoardImage), 20, 72, 0, "");
     row("push head-display image", "SetFlashMsgReq", SetFlashMsgReq(SetFlashMsgReq::HeadDisplayImage), 21, 72, 0, "");
-    row("set clock, Sunday", "RtcSetDateTimeMsg", RtcSetDateTimeMsg(kSundayAfternoon, NodeBatteryBoard), 22, 70, 0, "05071407090325");
+    row("set clock, Sunday", "RtcSetDateTimeMsg", RtcSetDateTimeMsg(kSundayAfternoon, NodeBatteryBoard), 22, 70, 0,
+        "05071407090325");
     row("read clock", "RtcGetDateTimeMsg", RtcGetDateTimeMsg(), 23, 70, 0, "");
     row("search mode", "SetOperatingModeMsg", SetOperatingModeMsg(MasterSearch), 34, 72, 0, "ff");
     row("frequency 2,404,000,000 Hz", "SetFreqValueMsg", SetFreqValueMsg(2404000000u), 50, 72, 0, "00214a8f");
@@ -64,12 +65,14 @@ void TestCatalogueRequests::requestFields_data()
     row("volume too high cannot set mute", "SetVolumeMsg", SetVolumeMsg(200, false), 62, 72, 0, "7f");
     row("negative volume", "SetVolumeMsg", SetVolumeMsg(-3, true), 62, 72, 0, "80");
     row("trip level to the master", "SetTripLevelMsg", SetTripLevelMsg(7), 82, 72, 0, "07");
-    row("vibration to the keypad controller", "VantorActivateHapticRequest", VantorActivateHapticRequest(1), 82, 71, 0, "0401");
+    row("vibration to the keypad controller", "VantorActivateHapticRequest", VantorActivateHapticRequest(1), 82, 71, 0,
+        "0401");
     row("key press", "SetKeyPressEventMsg", SetKeyPressEventMsg(0x31), 106, 72, 0x31, "");
     row("key release", "SetKeyPressEventMsg", SetKeyPressEventMsg(SetKeyPressEventMsg::kKeyReleased), 106, 72, 0, "");
-    row("3rd-harmonic spectrum", "FftCorrelatedDataRequestMsg", FftCorrelatedDataRequestMsg(FftCorrelatedDataRequestMsg::ThirdHarmonic), 112, 75, 0,
-        "03");
-    row("factory defaults", "LoadUserSettingsMsg", LoadUserSettingsMsg(LoadUserSettingsMsg::FactoryDefaults), 116, 72, 2, "");
+    row("3rd-harmonic spectrum", "FftCorrelatedDataRequestMsg",
+        FftCorrelatedDataRequestMsg(FftCorrelatedDataRequestMsg::ThirdHarmonic), 112, 75, 0, "03");
+    row("factory defaults", "LoadUserSettingsMsg", LoadUserSettingsMsg(LoadUserSettingsMsg::FactoryDefaults), 116, 72,
+        2, "");
     row("start-up flag set", "SetUflagsMsg", SetUflagsMsg(1), 142, 72, 0, "01ff");
     row("start-up flag other value", "SetUflagsMsg", SetUflagsMsg(2), 142, 72, 0, "00ff");
     row("result request", "VantorGetResultRequestMsg", VantorGetResultRequestMsg(), 148, 75, 0, "");

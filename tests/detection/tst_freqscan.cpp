@@ -21,7 +21,7 @@ constexpr quint32 kStart = 2400000000u;
 constexpr quint32 kEnd = 2483000000u;
 
 VantorBusMsg zone(quint32 start = kStart, quint32 end = kEnd, quint32 step = 1000000u, quint16 base = 2400,
-                  quint16 count = 84, quint8 flags = 0, quint8 region = 33)
+    quint16 count = 84, quint8 flags = 0, quint8 region = 33)
 {
     QByteArray payload(18, 0);
     qToLittleEndian(start, payload.data());
@@ -390,7 +390,7 @@ void TestFreqScan::bandButtonsSwitchScanModes()
 
     screen.button("btnAutoScan")->click();
     QVERIFY(screen.button("btnTx1")->isChecked() && screen.button("btnRx2")->isChecked()
-            && screen.button("btnRx3")->isChecked());
+        && screen.button("btnRx3")->isChecked());
     QCOMPARE(operatingModesSent(), (QList<quint8> {8, 9, 7, 6}));
 }
 
@@ -618,7 +618,8 @@ void TestFreqScan::leavingStoresFrequencyMode()
 
     screen.button("btnHome")->click();
     QCOMPARE(SettingsTestFixture::storedSetting("freqMode").toInt(), mode);
-    QCOMPARE(m_fixture.sentFrames(), (QStringList {QStringLiteral("46/0:0%1").arg(mode), QStringLiteral("34/0:ff"), QStringLiteral("120/0:")}));
+    QCOMPARE(m_fixture.sentFrames(),
+        (QStringList {QStringLiteral("46/0:0%1").arg(mode), QStringLiteral("34/0:ff"), QStringLiteral("120/0:")}));
     QCOMPARE(home.count(), 1);
 }
 

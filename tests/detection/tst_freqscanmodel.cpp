@@ -199,14 +199,19 @@ void TestFreqScanModel::keepOrReset_data()
 
     const quint32 lo = 2400000000u;
     const quint32 hi = 2483000000u;
-    QTest::newRow("range: inside follows") << false << 1000000u << 2404000000u << lo << hi << 2400 << 4 << 0u << 2404000000u;
+    QTest::newRow("range: inside follows")
+        << false << 1000000u << 2404000000u << lo << hi << 2400 << 4 << 0u << 2404000000u;
     QTest::newRow("range: below resets") << false << 1000000u << 2300000000u << lo << hi << 2400 << 0 << lo << lo;
     QTest::newRow("range: above resets") << false << 1000000u << 2490000000u << lo << hi << 2400 << 0 << lo << lo;
-    QTest::newRow("range: start index above the base") << false << 1000000u << 2390000000u << 2402000000u << hi << 2400 << 2 << 2402000000u << 2402000000u;
+    QTest::newRow("range: start index above the base")
+        << false << 1000000u << 2390000000u << 2402000000u << hi << 2400 << 2 << 2402000000u << 2402000000u;
     QTest::newRow("range: step 0 resets") << false << 0u << 2404000000u << lo << hi << 2400 << 0 << lo << lo;
-    QTest::newRow("range: base 0 keeps quietly") << false << 1000000u << 2404000000u << lo << hi << 0 << -1 << 0u << 2404000000u;
-    QTest::newRow("zone: inside follows") << true << 1000000u << 2410000000u << lo << hi << 2400 << 10 << 0u << 2410000000u;
-    QTest::newRow("zone: step 0 not looked at") << true << 0u << 2410000000u << lo << hi << 2400 << 10 << 0u << 2410000000u;
+    QTest::newRow("range: base 0 keeps quietly")
+        << false << 1000000u << 2404000000u << lo << hi << 0 << -1 << 0u << 2404000000u;
+    QTest::newRow("zone: inside follows")
+        << true << 1000000u << 2410000000u << lo << hi << 2400 << 10 << 0u << 2410000000u;
+    QTest::newRow("zone: step 0 not looked at")
+        << true << 0u << 2410000000u << lo << hi << 2400 << 10 << 0u << 2410000000u;
     QTest::newRow("zone: outside resets") << true << 1000000u << 2500000000u << lo << hi << 2400 << 0 << lo << lo;
     QTest::newRow("zone: base 0 resets") << true << 1000000u << 2404000000u << lo << hi << 0 << 2400 << lo << lo;
     // 0: the master has not said its frequency yet; nothing of the range's own is made of it.
@@ -231,8 +236,8 @@ void TestFreqScanModel::keepOrReset()
     FreqScanModel model(FreqScan::Tx1Harmonic);
     model.takeZone(zone(start, end, step, quint16(base), 84));
     model.setCurrentFrequency(current);
-    const FreqScanModel::Reaction reaction =
-        isZone ? model.takeZone(zone(start, end, step, quint16(base), 84)) : model.takeRange(range(start, end, quint16(base), 84));
+    const FreqScanModel::Reaction reaction = isZone ? model.takeZone(zone(start, end, step, quint16(base), 84))
+                                                    : model.takeRange(range(start, end, quint16(base), 84));
 
     QCOMPARE(reaction.markerBin.value_or(-1), markerBin);
     QCOMPARE(reaction.announcedFrequency.value_or(0u), announced);
@@ -262,7 +267,10 @@ void TestFreqScanModel::shortZoneResponses_data()
     QTest::addColumn<int>("binCount");
     QTest::addColumn<int>("base");
     for (int length : {0, 5, 13, 15, 16, 17})
-        QTest::addRow("%d bytes", length) << length << (length > 16 ? 84 : 0) << (length > 15 ? 2400 : length > 14 ? 0x60 : 0);
+        QTest::addRow("%d bytes", length) << length << (length > 16 ? 84 : 0)
+                                          << (length > 15          ? 2400
+                                                     : length > 14 ? 0x60
+                                                                   : 0);
 }
 
 void TestFreqScanModel::shortZoneResponses()

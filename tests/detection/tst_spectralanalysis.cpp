@@ -1,9 +1,9 @@
 #include "middleman.h"
 #include "screentesting.h"
 #include "settingstestfixture.h"
-#include "usersettingsservice.h"
 #include "spectralanalysis.h"
 #include "spectrumblock.h"
+#include "usersettingsservice.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -44,13 +44,13 @@ bool InstrumentRun::startSimulator(const QStringList& extraArguments)
 {
     m_simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_simulator.start(QStringLiteral(INSTRUMENT_SIM_PATH),
-        QStringList {"--root", root(), "--log", "file", "--no-stdin", "--card-delay", "200",
-                     "--flash-push-delay", "200"}
+        QStringList {
+            "--root", root(), "--log", "file", "--no-stdin", "--card-delay", "200", "--flash-push-delay", "200"}
             + extraArguments);
     if (!m_simulator.waitForStarted(kStartTimeoutMs))
         return false;
-    return waitFor([this] { return QFileInfo::exists(path("/sim/control.sock"))
-                                   && QFileInfo(path("/dev/ttyO1")).exists(); },
+    return waitFor(
+        [this] { return QFileInfo::exists(path("/sim/control.sock")) && QFileInfo(path("/dev/ttyO1")).exists(); },
         kStartTimeoutMs);
 }
 
@@ -91,11 +91,13 @@ QString InstrumentRun::command(const QString& line)
     socket.write(line.toUtf8() + '\n');
     socket.flush();
     QByteArray answer;
-    waitFor([&] {
-        socket.waitForReadyRead(50);
-        answer += socket.readAll();
-        return answer.endsWith('\n');
-    }, 5000);
+    waitFor(
+        [&] {
+            socket.waitForReadyRead(50);
+            answer += socket.readAll();
+            return answer.endsWith('\n');
+        },
+        5000);
     return QString::fromUtf8(answer).trimmed();
 }
 

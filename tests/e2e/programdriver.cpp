@@ -134,7 +134,7 @@ void ProgramDriver::report()
         else if (auto* label = qobject_cast<QLabel*>(widget);
                  label && label->objectName() == QLatin1String("statusLabel"))
             text = label->pixmap() && !label->pixmap()->isNull() ? QStringLiteral("detection icon shown")
-                                                                  : QStringLiteral("detection icon none");
+                                                                 : QStringLiteral("detection icon none");
         else if (auto* page = qobject_cast<QTextBrowser*>(widget);
                  page && page->objectName() == QLatin1String("textBrowser"))
             text = QStringLiteral("update page ") + oneLine(page->toPlainText());

@@ -60,8 +60,8 @@ void TestEndToEnd::firstFramesFollowTheStartupOrder()
     const QStringList frames = run.framesFromProgram();
     QCOMPARE(InstrumentRun::commandOf(frames.first()), 23); // clock request ...
     QVERIFY(frames.first().contains(QLatin1String("-> 70"))); // ... to the battery board
-    const auto firstSystemData = std::find_if(frames.begin(), frames.end(),
-        [](const QString& line) { return InstrumentRun::commandOf(line) == 120; });
+    const auto firstSystemData = std::find_if(
+        frames.begin(), frames.end(), [](const QString& line) { return InstrumentRun::commandOf(line) == 120; });
     QVERIFY(firstSystemData != frames.begin());
     QVERIFY(run.programRunning());
 }
@@ -292,16 +292,16 @@ void TestEndToEnd::silentRadioShowsStaleReadingsUntilItSpeaksAgain()
 void TestEndToEnd::answersLostAtStartUpNeverPickTheFirmware()
 {
     InstrumentRun run;
-    QVERIFY(run.startSimulator({QStringLiteral("--band"), QStringLiteral("900"), QStringLiteral("--keypad-type"),
-        QStringLiteral("02")}));
+    QVERIFY(run.startSimulator(
+        {QStringLiteral("--band"), QStringLiteral("900"), QStringLiteral("--keypad-type"), QStringLiteral("02")}));
     // Start-up asks for the system information three times, then again every
     // 1.5 s while no answer comes, four times more; the version collector asks
     // the keypad controller four times, then passes it over.
     QVERIFY(run.command("drop master 109 7").startsWith("ok"));
     QVERIFY(run.command("drop keypad 1 4").startsWith("ok"));
     QVERIFY(run.startProgram({"click:okButton", "click:okButton"}));
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.busLog().filter(QStringLiteral("dropped: ")).size() == 11; },
-                 30000),
+    QVERIFY2(
+        InstrumentRun::waitFor([&] { return run.busLog().filter(QStringLiteral("dropped: ")).size() == 11; }, 30000),
         qPrintable(run.busLog().filter(QStringLiteral("dropped")).join('\n')));
     QVERIFY2((StoreCheck::stored(run, "adminOptions").toInt() & 0x40) == 0,
         qPrintable(run.busLog().filter(QRegularExpression("cmd +10[89] |dropped")).join('\n')));

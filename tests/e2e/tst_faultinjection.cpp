@@ -61,8 +61,7 @@ void TestFaultInjection::lineNoiseNeverStoresAValueTheMasterDidNotSend()
     InstrumentRun run;
     QVERIFY(run.startSimulator());
     QVERIFY(run.startProgram());
-    QVERIFY(
-        InstrumentRun::waitFor([&] { return StoreCheck::storeVersusMaster(run).isEmpty(); }, 15000));
+    QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::storeVersusMaster(run).isEmpty(); }, 15000));
 
     // Every value the master has held, by key: the store may lag behind it,
     // never hold anything else.
@@ -116,8 +115,7 @@ void TestFaultInjection::lineNoiseNeverStoresAValueTheMasterDidNotSend()
 
     // On a clean line the next report brings the store level with the master.
     QVERIFY(run.command("key volup").startsWith("ok"));
-    QVERIFY2(
-        InstrumentRun::waitFor([&] { return StoreCheck::storeVersusMaster(run).isEmpty(); }, 10000),
+    QVERIFY2(InstrumentRun::waitFor([&] { return StoreCheck::storeVersusMaster(run).isEmpty(); }, 10000),
         qPrintable(StoreCheck::storeVersusMaster(run)));
     QVERIFY(StoreCheck::stored(run, "volume").toInt() > 10);
     QVERIFY(run.programRunning());
@@ -135,8 +133,7 @@ void TestFaultInjection::bitErrorsSettleOnceTheLineIsClean()
     InstrumentRun run;
     QVERIFY(run.startSimulator({QStringLiteral("--result-rate"), QStringLiteral("50")}));
     QVERIFY(run.startProgram());
-    QVERIFY(
-        InstrumentRun::waitFor([&] { return StoreCheck::storeVersusMaster(run).isEmpty(); }, 15000));
+    QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::storeVersusMaster(run).isEmpty(); }, 15000));
     QVERIFY(run.command("ber 1e-3").startsWith("ok"));
     QElapsedTimer clock;
     clock.start();
@@ -149,7 +146,8 @@ void TestFaultInjection::bitErrorsSettleOnceTheLineIsClean()
     }
     const QString status = run.command("status");
     const QRegularExpressionMatch errors
-        = QRegularExpression("ber 0.001 \\((\\d+) bits flipped, (\\d+) frames damaged past their checksum").match(status);
+        = QRegularExpression("ber 0.001 \\((\\d+) bits flipped, (\\d+) frames damaged past their checksum")
+              .match(status);
     QVERIFY2(errors.hasMatch() && errors.captured(1).toInt() > 0, qPrintable(status));
     qInfo("%s bits flipped, %s frames to the program damaged past their checksum", qPrintable(errors.captured(1)),
         qPrintable(errors.captured(2)));
@@ -159,8 +157,7 @@ void TestFaultInjection::bitErrorsSettleOnceTheLineIsClean()
     const int polls = requestsFor(run, 17);
     QVERIFY(InstrumentRun::waitFor([&] { return requestsFor(run, 17) > polls; }, 5000));
     QVERIFY(run.command("key volup").startsWith("ok"));
-    QVERIFY2(
-        InstrumentRun::waitFor([&] { return StoreCheck::storeVersusMaster(run).isEmpty(); }, 10000),
+    QVERIFY2(InstrumentRun::waitFor([&] { return StoreCheck::storeVersusMaster(run).isEmpty(); }, 10000),
         qPrintable(StoreCheck::storeVersusMaster(run)));
     QVERIFY(run.programRunning());
 }
@@ -185,7 +182,8 @@ void TestFaultInjection::foreignFramesLeaveResultsAndSettingsFlowing()
             qPrintable(QStringLiteral("volume %1 never stored").arg(volume)));
     }
     QVERIFY(!run.programOutput().mid(foreignFrom).contains(QLatin1String("e2e: readings stale")));
-    const QRegularExpressionMatch frames = QRegularExpression("foreign 0.2 \\((\\d+) frames").match(run.command("status"));
+    const QRegularExpressionMatch frames
+        = QRegularExpression("foreign 0.2 \\((\\d+) frames").match(run.command("status"));
     QVERIFY2(frames.hasMatch() && frames.captured(1).toInt() > 100, qPrintable(run.command("status")));
     QVERIFY(run.programRunning());
 }
@@ -198,10 +196,11 @@ void TestFaultInjection::foreignFramesLeaveResultsAndSettingsFlowing()
 void TestFaultInjection::stalledProgramLosesBytesMidFrameAndRecovers()
 {
     InstrumentRun run;
-    QVERIFY(run.startSimulator({QStringLiteral("--target"), QStringLiteral("semiconductor"),
-        QStringLiteral("--result-rate"), QStringLiteral("50"), QStringLiteral("--uart-bytes"), QStringLiteral("1024")}));
-    QVERIFY(run.startProgram({QStringLiteral("click:btnBarGraph"), QStringLiteral("await:/sim/stall-now"),
-        QStringLiteral("stall:1000")}));
+    QVERIFY(run.startSimulator(
+        {QStringLiteral("--target"), QStringLiteral("semiconductor"), QStringLiteral("--result-rate"),
+            QStringLiteral("50"), QStringLiteral("--uart-bytes"), QStringLiteral("1024")}));
+    QVERIFY(run.startProgram(
+        {QStringLiteral("click:btnBarGraph"), QStringLiteral("await:/sim/stall-now"), QStringLiteral("stall:1000")}));
     QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "volume") == 10; }, 15000));
     QVERIFY(shown(run, "e2e: done click:btnBarGraph", 5000));
     QVERIFY(run.writeFile("/sim/stall-now", QByteArray()));

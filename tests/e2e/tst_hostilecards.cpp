@@ -96,8 +96,7 @@ bool TestHostileCards::insertGenuineCard(InstrumentRun& run)
 {
     const QByteArray genuine = package(1, kGenuineHeader);
     const QByteArray genuineScript = script(run, "genuine");
-    return writeCard(run, genuine, genuineScript, UpdateSignature::claimsFor(genuine, genuineScript),
-               developmentKey())
+    return writeCard(run, genuine, genuineScript, UpdateSignature::claimsFor(genuine, genuineScript), developmentKey())
         && run.command("card insert").startsWith("ok");
 }
 
@@ -115,9 +114,12 @@ void TestHostileCards::refusedBeforeAnythingIsTouched_data()
     QTest::newRow("unsigned package") << "unsigned" << notSigned;
     QTest::newRow("signed by an unknown key") << "unknown key" << notSigned;
     QTest::newRow("genuine package, swapped script") << "swapped script" << notSigned;
-    QTest::newRow("for the other band") << "other band" << "Update refused: the package is for the other frequency band.";
-    QTest::newRow("older version") << "older" << "Update refused: the package is older than the installed software.";
-    QTest::newRow("a link to /dev/zero") << "device link" << "Update refused: the update file on the card is not a plain file.";
+    QTest::newRow("for the other band") << "other band"
+                                        << "Update refused: the package is for the other frequency band.";
+    QTest::newRow("older version") << "older"
+                                   << "Update refused: the package is older than the installed software.";
+    QTest::newRow("a link to /dev/zero") << "device link"
+                                         << "Update refused: the update file on the card is not a plain file.";
 }
 
 void TestHostileCards::refusedBeforeAnythingIsTouched()

@@ -130,8 +130,8 @@ void TestSelfHealing::chosenFrequencySurvivesARegionChange()
     // The arrows step through the range of the zone.
     QVERIFY(masterSent(run, 157, 20000));
     QVERIFY(go(run, "/sim/arrows"));
-    QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::masterBlock(run).freqValue == firstFrequency + 3000000; },
-        10000));
+    QVERIFY(InstrumentRun::waitFor(
+        [&] { return StoreCheck::masterBlock(run).freqValue == firstFrequency + 3000000; }, 10000));
     const int frequenciesSent = requestsFor(run, 50);
     const quint8 firstRegion = StoreCheck::masterBlock(run).region;
     if (!fault.isEmpty())

@@ -62,9 +62,10 @@ bool TestUpdateOverLine::startUpdate(InstrumentRun& run, const QString& card)
 void TestUpdateOverLine::largeSectionsInstallAtTheLinesPace()
 {
     InstrumentRun run;
-    QVERIFY(startUpdate(run, QStringLiteral("card update %1 1.2.3 1048576 262144 pushes").arg(run.path("/sim/sdcard"))));
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.programOutput().contains("e2e: update page Erasing HCC"); },
-                 30000),
+    QVERIFY(
+        startUpdate(run, QStringLiteral("card update %1 1.2.3 1048576 262144 pushes").arg(run.path("/sim/sdcard"))));
+    QVERIFY2(
+        InstrumentRun::waitFor([&] { return run.programOutput().contains("e2e: update page Erasing HCC"); }, 30000),
         qPrintable(run.programOutput()));
     QElapsedTimer transfer;
     transfer.start();
@@ -88,8 +89,8 @@ void TestUpdateOverLine::largeSectionsInstallAtTheLinesPace()
     QVERIFY(progress.size() >= 10);
 
     const double lineSeconds = (4096 + 1024 + 2 * 256) * kRecordFrameBytes / kLineBytesPerSecond;
-    qInfo("erase and write of 1 MiB + 256 KiB + two 64 KiB blocks: %.1f s, line time of the records %.1f s",
-        seconds, lineSeconds);
+    qInfo("erase and write of 1 MiB + 256 KiB + two 64 KiB blocks: %.1f s, line time of the records %.1f s", seconds,
+        lineSeconds);
     // No faster than the line can carry the records.
     QVERIFY(seconds >= lineSeconds);
 }
@@ -137,8 +138,8 @@ void TestUpdateOverLine::doubledAnswersFromTheHeadStartNothingTwice()
     QVERIFY(run.command("twice head 32").startsWith("ok"));
     QVERIFY(run.startProgram({"click:okButton", "click:okButton"}));
     QVERIFY(InstrumentRun::waitFor([&] { return run.programOutput().contains("listening for data"); }, 15000));
-    QVERIFY(run.command(QStringLiteral("card update %1 1.2.3 65536 65536").arg(run.path("/sim/sdcard")))
-                .startsWith("ok"));
+    QVERIFY(
+        run.command(QStringLiteral("card update %1 1.2.3 65536 65536").arg(run.path("/sim/sdcard"))).startsWith("ok"));
     QVERIFY2(InstrumentRun::waitFor(
                  [&] { return run.programOutput().contains("e2e: update page Rebooting the head"); }, 60000),
         qPrintable(run.programOutput().right(2000)));

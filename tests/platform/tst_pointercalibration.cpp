@@ -78,10 +78,10 @@ void TestPointerCalibration::fitRecoversAffineMap_data()
     QTest::newRow("identity") << 1.0 << 1.0 << 0.0 << 0.0 << false << PointerCalibration::identity();
     // Raw 4x the pixels plus an offset: x' = (x - 100) / 4.
     QTest::newRow("scaled, offset") << 4.0 << 8.0 << 100.0 << 200.0 << false
-                                    << Coefficients{16384, 0, -1638400, 0, 8192, -1638400, 65536};
+                                    << Coefficients {16384, 0, -1638400, 0, 8192, -1638400, 65536};
     // Panel mounted with its axes swapped and one reversed (x raw = 4000 - 8·y, y raw = 8·x).
     QTest::newRow("swapped axes") << -8.0 << 8.0 << 4000.0 << 0.0 << true
-                                  << Coefficients{0, 8192, 0, -8192, 0, 32768000, 65536};
+                                  << Coefficients {0, 8192, 0, -8192, 0, 32768000, 65536};
 }
 
 void TestPointerCalibration::fitRecoversAffineMap()
@@ -100,7 +100,7 @@ void TestPointerCalibration::fitRecoversAffineMap()
     QVERIFY(fitted.has_value());
     for (int i = 0; i < 7; ++i)
         QVERIFY2(std::abs((*fitted)[i] - expected[i]) <= 2,
-                 qPrintable(QStringLiteral("a%1 = %2, expected %3").arg(i).arg((*fitted)[i]).arg(expected[i])));
+            qPrintable(QStringLiteral("a%1 = %2, expected %3").arg(i).arg((*fitted)[i]).arg(expected[i])));
     for (int i = 0; i < PointerCalibration::LocationCount; ++i)
         QCOMPARE(PointerCalibration::apply(*fitted, record.devPoints[i]), record.screenPoints[i]);
 }
@@ -139,14 +139,14 @@ void TestPointerCalibration::identityFileForPortraitScreen()
 void TestPointerCalibration::calibrateWritesFittedCoefficients()
 {
     const PointerCalibration calibration(QSize(240, 320));
-    const std::optional<Coefficients> kept =
-        calibration.calibrate(recordFor([](QPoint s) { return QPointF(s.x() * 4 + 100, s.y() * 8 + 200); }));
+    const std::optional<Coefficients> kept
+        = calibration.calibrate(recordFor([](QPoint s) { return QPointF(s.x() * 4 + 100, s.y() * 8 + 200); }));
     QVERIFY(kept);
     QCOMPARE(calibration.stored(), *kept);
     const QList<QByteArray> fields = calibrationFile().trimmed().split(' ');
     QCOMPARE(fields.size(), 10);
-    QCOMPARE(fields.mid(7), (QList<QByteArray>{"240", "320", "0"}));
-    Coefficients written{};
+    QCOMPARE(fields.mid(7), (QList<QByteArray> {"240", "320", "0"}));
+    Coefficients written {};
     for (int i = 0; i < 7; ++i) {
         bool ok = false;
         written[i] = fields[i].toLongLong(&ok);
@@ -178,7 +178,7 @@ void TestPointerCalibration::unwritableFileIsReported()
 void TestPointerCalibration::storedCalibrationReadsBack()
 {
     const PointerCalibration calibration(QSize(240, 320));
-    const Coefficients skewed{70000, 10, -300, 5, 69000, -200, 65536};
+    const Coefficients skewed {70000, 10, -300, 5, 69000, -200, 65536};
     QVERIFY(calibration.save(skewed));
     QCOMPARE(calibration.stored(), skewed);
     // A raw point on the screen lands where the stored map puts it.

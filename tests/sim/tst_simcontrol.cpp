@@ -8,8 +8,8 @@
 #include "simframecodec.h"
 #include "simharness.h"
 #include "simmaster.h"
-#include "systemdatalayout.h"
 #include "simradio.h"
+#include "systemdatalayout.h"
 #include "vantorbus.h"
 #include "vantorbusmsgtype.h"
 
@@ -260,9 +260,8 @@ void TestSimControl::answersAreLostOrDoubled_data()
                                    << QList<int> {0, 1};
     QTest::newRow("drop the next three, by id")
         << QStringList {"drop 72 121 3"} << int(NodeMaster) << int(MsgGetSystemData) << QList<int> {0, 0, 0, 1};
-    QTest::newRow("drop 0 takes a drop back")
-        << QStringList {"drop master 121 2", "drop master 121 0"} << int(NodeMaster) << int(MsgGetSystemData)
-        << QList<int> {1, 1};
+    QTest::newRow("drop 0 takes a drop back") << QStringList {"drop master 121 2", "drop master 121 0"}
+                                              << int(NodeMaster) << int(MsgGetSystemData) << QList<int> {1, 1};
     QTest::newRow("another command is not dropped")
         << QStringList {"drop master 117"} << int(NodeMaster) << int(MsgGetSystemData) << QList<int> {1, 1};
     QTest::newRow("another node's is not dropped")
@@ -469,13 +468,12 @@ void TestSimControl::helpNamesEveryCommandOnALineOfItsOwn()
 void TestSimControl::rejectsMalformedCommands_data()
 {
     QTest::addColumn<QString>("line");
-    for (const char* line :
-        {"bogus", "charge 101", "charge x", "mains maybe", "target tree", "key banana", "silence 73", "unsilence",
-            "corrupt nicely", "card shuffle", "oscillator fast", "noise", "noise loud", "noise -1", "noise 101",
-            "delay master", "delay master -5", "delay tree 5", "delay 73 5", "drop master", "drop master 300",
-            "drop master 121 x", "drop master 121 -1", "twice radio", "twice radio 1 2", "reboot", "reboot 73",
-            "foreign", "foreign 1.5", "foreign x", "badsum master", "badsum", "ber", "ber 2", "ber x", "lose -0.1",
-            "lose 0.1 0.2", "chaos", "chaos 2", "chaos x"})
+    for (const char* line : {"bogus", "charge 101", "charge x", "mains maybe", "target tree", "key banana",
+             "silence 73", "unsilence", "corrupt nicely", "card shuffle", "oscillator fast", "noise", "noise loud",
+             "noise -1", "noise 101", "delay master", "delay master -5", "delay tree 5", "delay 73 5", "drop master",
+             "drop master 300", "drop master 121 x", "drop master 121 -1", "twice radio", "twice radio 1 2", "reboot",
+             "reboot 73", "foreign", "foreign 1.5", "foreign x", "badsum master", "badsum", "ber", "ber 2", "ber x",
+             "lose -0.1", "lose 0.1 0.2", "chaos", "chaos 2", "chaos x"})
         QTest::newRow(line) << QString::fromLatin1(line);
 }
 

@@ -126,7 +126,8 @@ void TestSimLine::bytesMoveAtTheBaudRateTheProgramSet()
     const qint64 bytes = qint64(frames) * 266;
     QSignalSpy atProgram(&bus, &VantorBus::newMsg);
     qint64 fromProgram = 0;
-    connect(&line, &SimPseudoTerminal::received, &line, [&fromProgram](const QByteArray& chunk) { fromProgram += chunk.size(); });
+    connect(&line, &SimPseudoTerminal::received, &line,
+        [&fromProgram](const QByteArray& chunk) { fromProgram += chunk.size(); });
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < frames; ++i) {

@@ -1,8 +1,8 @@
 #include "simconfig.h"
 #include "simharness.h"
 #include "simmaster.h"
-#include "systemdatalayout.h"
 #include "simzone.h"
+#include "systemdatalayout.h"
 #include "vantorbusmsgtype.h"
 
 #include <QSignalSpy>

@@ -46,8 +46,8 @@ const QByteArray kOldFile = "65536 0 1966080 0 65536 2621440 65536 240 320 0\n";
 bool tapAt(const QPoint& p)
 {
     return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
-                              QStringLiteral("click"), QStringLiteral("1")})
+               {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
+                   QStringLiteral("1")})
         == 0;
 }
 
@@ -62,7 +62,8 @@ QPoint globalCentre(const QWidget* widget)
 }
 
 // What became of one box: whether the pointer was on OK itself, and whether OK took the tap.
-struct BoxTap {
+struct BoxTap
+{
     bool pointerOnOk = false;
     bool okClicked = false;
     QString text;
@@ -78,7 +79,7 @@ ModalScript::Step tapOkInBox(const QString& title, const QPoint& offset, BoxTap*
         tap->text = box->text();
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         QObject::connect(box, &QMessageBox::buttonClicked, box,
-                         [tap, ok](QAbstractButton* clicked) { tap->okClicked = clicked == ok; });
+            [tap, ok](QAbstractButton* clicked) { tap->okClicked = clicked == ok; });
         const QPoint pointer = globalCentre(ok) + offset;
         tap->pointerOnOk = box->childAt(box->mapFromGlobal(pointer)) == ok;
         return tapAt(pointer);
@@ -99,7 +100,7 @@ public:
             ::close(fds[0]);
             const QByteArray fd = QByteArray::number(fds[1]);
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "240x320x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
+                static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -149,7 +150,7 @@ void TestCalibrationOnScreen::crossesTakeRealPointerTaps()
     const QPoint underOld(-30, -40);
     BoxTap instructions;
     BoxTap done;
-    QList<ModalScript::Step> steps{tapOkInBox("Instructions", underOld, &instructions)};
+    QList<ModalScript::Step> steps {tapOkInBox("Instructions", underOld, &instructions)};
     for (const QPoint& target : targets) {
         steps << [target](QWidget* modal) {
             auto* calibration = qobject_cast<TouchScreenCalibrate*>(modal);

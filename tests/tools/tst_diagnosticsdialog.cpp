@@ -86,14 +86,15 @@ void TestDiagnosticsDialog::answerAll()
 void TestDiagnosticsDialog::startAsksEveryPartnerInOrder()
 {
     DiagnosticsDialog dialog;
-    QCOMPARE(m_fixture.sentFrames(), (QStringList{"17/0:", "120/0:", "0/0:", "82/0:0401"}));
+    QCOMPARE(m_fixture.sentFrames(), (QStringList {"17/0:", "120/0:", "0/0:", "82/0:0401"}));
     const QList<VantorBusMsg> sent = m_fixture.bus.sent();
     QCOMPARE(sent[0].GetDestId(), quint8(NodeBatteryBoard));
     QCOMPARE(sent[1].GetDestId(), quint8(NodeMaster));
     QCOMPARE(sent[2].GetDestId(), quint8(NodeRadio));
     QCOMPARE(sent[3].GetDestId(), quint8(NodeKeypad));
-    QCOMPARE(lines(dialog), (QStringList{"Starting diagnostic tests...", "Pass: NVM Test",
-                                         "SKIP: Micro SD Card Test - no card detected"}));
+    QCOMPARE(lines(dialog),
+        (QStringList {
+            "Starting diagnostic tests...", "Pass: NVM Test", "SKIP: Micro SD Card Test - no card detected"}));
     QVERIFY(timeoutTimer(dialog)->isActive());
     QCOMPARE(timeoutTimer(dialog)->interval(), 5000);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Diagnostics"));
@@ -110,11 +111,14 @@ void TestDiagnosticsDialog::answersCount_data()
 
     QTest::newRow("radio answers every time") << int(NodeRadio) << int(MsgSelectId) << "Pass: RAD Response" << 2;
     QTest::newRow("radio, other command") << int(NodeRadio) << int(MsgPing) << "Pass: RAD Response" << 0;
-    QTest::newRow("battery board first time only") << int(NodeBatteryBoard) << int(MsgPing) << "Pass: BBM Response" << 1;
+    QTest::newRow("battery board first time only")
+        << int(NodeBatteryBoard) << int(MsgPing) << "Pass: BBM Response" << 1;
     QTest::newRow("ping from elsewhere") << int(NodeMaster) << int(MsgPing) << "Pass: BBM Response" << 0;
-    QTest::newRow("master system data once") << int(NodeMaster) << int(MsgGetSystemDataResp) << "Pass: MST Response" << 1;
+    QTest::newRow("master system data once")
+        << int(NodeMaster) << int(MsgGetSystemDataResp) << "Pass: MST Response" << 1;
     QTest::newRow("master result once") << int(NodeMaster) << int(MsgResultResponse) << "Pass: MST Response" << 1;
-    QTest::newRow("keypad vibration answer") << int(NodeKeypad) << int(MsgSetTripLevelResp) << "Pass: KEY Response" << 2;
+    QTest::newRow("keypad vibration answer")
+        << int(NodeKeypad) << int(MsgSetTripLevelResp) << "Pass: KEY Response" << 2;
     QTest::newRow("keypad, any other command") << int(NodeKeypad) << 33 << "Pass: KEY Response" << 2;
     for (int excluded : {int(MsgSelectId), int(MsgPing), int(MsgGetSystemDataResp), int(MsgResultResponse)})
         QTest::addRow("keypad, command %d", excluded) << int(NodeKeypad) << excluded << "Pass: KEY Response" << 0;
@@ -161,10 +165,9 @@ void TestDiagnosticsDialog::timeoutListsEveryTestInNameOrder()
     m_fixture.bus.deliver(VantorBusMsg(MsgSelectId, NodeTouchScreen, 0, "RCC"), NodeRadio);
     dialog.Timeout();
     QCOMPARE(lines(dialog),
-             (QStringList{"Starting diagnostic tests...", "Pass: NVM Test",
-                          "SKIP: Micro SD Card Test - no card detected", "Pass: RAD Response",
-                          "TIMEOUT FAILURE!", "Status at timeout:", "FAIL: BBM Response", "FAIL: KEY Response",
-                          "FAIL: MST Response", "Pass: NVM Test", "Pass: RAD Response", "Pass: micro SD Test"}));
+        (QStringList {"Starting diagnostic tests...", "Pass: NVM Test", "SKIP: Micro SD Card Test - no card detected",
+            "Pass: RAD Response", "TIMEOUT FAILURE!", "Status at timeout:", "FAIL: BBM Response", "FAIL: KEY Response",
+            "FAIL: MST Response", "Pass: NVM Test", "Pass: RAD Response", "Pass: micro SD Test"}));
     QVERIFY(!timeoutTimer(dialog)->isActive());
 }
 
@@ -172,7 +175,7 @@ void TestDiagnosticsDialog::sdCardTestRunsWhenCardIsReady()
 {
     setCardReady(true);
     DiagnosticsDialog dialog;
-    QCOMPARE(lines(dialog), (QStringList{"Starting diagnostic tests...", "Pass: NVM Test", "Pass: micro SD Test"}));
+    QCOMPARE(lines(dialog), (QStringList {"Starting diagnostic tests...", "Pass: NVM Test", "Pass: micro SD Test"}));
     QVERIFY(QDir(SdCardMonitor::GetSdCardRootFolder()).isEmpty());
     QVERIFY(QDir(DevicePaths::onDevice("/media/mmcblk0p4/home/settings")).isEmpty());
     answerAll();
@@ -187,9 +190,10 @@ void TestDiagnosticsDialog::unwritableStorageFails_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("settings partition") << "/media/mmcblk0p4/home"
-                                        << QStringList{"Starting diagnostic tests...", "FAIL: NVM Test", "Pass: micro SD Test"};
+                                        << QStringList {
+                                               "Starting diagnostic tests...", "FAIL: NVM Test", "Pass: micro SD Test"};
     QTest::newRow("card") << "/media/mmcblk1p1"
-                          << QStringList{"Starting diagnostic tests...", "Pass: NVM Test", "FAIL: micro SD Test"};
+                          << QStringList {"Starting diagnostic tests...", "Pass: NVM Test", "FAIL: micro SD Test"};
 }
 
 void TestDiagnosticsDialog::unwritableStorageFails()

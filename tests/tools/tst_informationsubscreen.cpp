@@ -48,8 +48,8 @@ QList<int> TestInformationSubscreen::registersRequested() const
 
 void TestInformationSubscreen::answerRegister(quint8 smbRegister, const QByteArray& value)
 {
-    m_fixture.bus.deliver(VantorBusMsg(MsgSmb, NodeTouchScreen, static_cast<char>(smbRegister), value),
-                          NodeBatteryBoard);
+    m_fixture.bus.deliver(
+        VantorBusMsg(MsgSmb, NodeTouchScreen, static_cast<char>(smbRegister), value), NodeBatteryBoard);
 }
 
 void TestInformationSubscreen::pagesAndContact()
@@ -71,7 +71,7 @@ void TestInformationSubscreen::beforeRegistersAreRead()
     QCOMPARE(text("swVerTscLabel"), QStringLiteral("TSC 1.0.467"));
     m_fixture.bus.clear();
     m_screen->show();
-    QCOMPARE(registersRequested(), QList<int>{GetSmbMsg::CycleCount});
+    QCOMPARE(registersRequested(), QList<int> {GetSmbMsg::CycleCount});
     QCOMPARE(text("batChemType"), QStringLiteral("Chem: "));
     QCOMPARE(text("batCycleCount"), QStringLiteral("Cycle Cnt: 0"));
     QCOMPARE(text("batMfgDate"), QStringLiteral("1980/0/0"));
@@ -80,8 +80,8 @@ void TestInformationSubscreen::beforeRegistersAreRead()
     QCOMPARE(text("batMfgSN"), QStringLiteral("SN: SerialNum"));
     QCOMPARE(text("batRawStatus"), QStringLiteral("Sts: 0"));
     QCOMPARE(text("batCharge"), QStringLiteral("Charge: 0%"));
-    for (const char* label : {"swVerMstLabel", "swVerRadLabel", "swVerBbmLabel", "swVerHdcLabel",
-                              "swVerHeadLabel", "swVerKccLabel"})
+    for (const char* label :
+        {"swVerMstLabel", "swVerRadLabel", "swVerBbmLabel", "swVerHdcLabel", "swVerHeadLabel", "swVerKccLabel"})
         QVERIFY2(text(label).isEmpty(), label);
 }
 

@@ -93,7 +93,7 @@ void TestToolsSubscreen::writeOldCalibration()
 void TestToolsSubscreen::calibrationTargetsForPortraitScreen()
 {
     QCOMPARE(TouchScreenCalibrate::targetPoints(QSize(240, 320)),
-             (QVector<QPoint>{{24, 32}, {24, 288}, {216, 288}, {216, 32}, {120, 160}}));
+        (QVector<QPoint> {{24, 32}, {24, 288}, {216, 288}, {216, 32}, {120, 160}}));
 }
 
 void TestToolsSubscreen::cancelledInstructionsLeaveCalibrationAlone()
@@ -149,8 +149,11 @@ void TestToolsSubscreen::calibrationKeepsOldUntilFitIsKept()
     QVERIFY(isBlack(secondCross, targets[1]));
     QVERIFY(!isBlack(secondCross, targets[0]));
 
-    QCOMPARE(calibrationFile(), QStringLiteral("65536 0 -196608 0 65536 131072 65536 %1 %2 0\n")
-                                    .arg(screen.width()).arg(screen.height()).toLatin1());
+    QCOMPARE(calibrationFile(),
+        QStringLiteral("65536 0 -196608 0 65536 131072 65536 %1 %2 0\n")
+            .arg(screen.width())
+            .arg(screen.height())
+            .toLatin1());
 }
 
 void TestToolsSubscreen::collinearTapsAreNotReportedAsDone()

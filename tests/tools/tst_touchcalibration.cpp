@@ -49,7 +49,7 @@ private:
 
 namespace {
 // The calibration in force at start: it moves every raw position 60 px right and 45 px down.
-const Coefficients kOld{65536, 0, 60 * 65536, 0, 65536, 45 * 65536, 65536};
+const Coefficients kOld {65536, 0, 60 * 65536, 0, 65536, 45 * 65536, 65536};
 const QByteArray kOldFile = "65536 0 3932160 0 65536 2949120 65536 800 600 0\n";
 
 QPoint rawUnderOld(const QPoint& screenPoint)
@@ -171,12 +171,12 @@ void TestTouchCalibration::noTapForThirtySecondsKeepsCalibration()
 {
     bool crossesShown = false;
     ModalScript script({okInBoxThroughPanel("Instructions", rawUnderOld),
-                        [&](QWidget* modal) {
-                            crossesShown = qobject_cast<TouchScreenCalibrate*>(modal) != nullptr;
-                            return crossesShown;
-                        },
-                        okInBoxThroughPanel("Calibration cancelled", rawUnderOld)},
-                       40000);
+                           [&](QWidget* modal) {
+                               crossesShown = qobject_cast<TouchScreenCalibrate*>(modal) != nullptr;
+                               return crossesShown;
+                           },
+                           okInBoxThroughPanel("Calibration cancelled", rawUnderOld)},
+        40000);
     QElapsedTimer clock;
     clock.start();
     m_tools->findChild<QPushButton*>("tsCalibrationButton")->click();
@@ -193,14 +193,14 @@ void TestTouchCalibration::noTapForThirtySecondsKeepsCalibration()
 void TestTouchCalibration::refusedFitKeepsCalibrationInForceAndOnDisk()
 {
     ModalScript script({okInBoxThroughPanel("Instructions", rawUnderOld),
-                        [&](QWidget* modal) {
-                            if (!qobject_cast<TouchScreenCalibrate*>(modal))
-                                return false;
-                            for (int i = 0; i < PointerCalibration::LocationCount; ++i)
-                                touchModal(QPoint(300, 300));
-                            return true;
-                        },
-                        okInBoxThroughPanel("Calibration failed", rawUnderOld)});
+        [&](QWidget* modal) {
+            if (!qobject_cast<TouchScreenCalibrate*>(modal))
+                return false;
+            for (int i = 0; i < PointerCalibration::LocationCount; ++i)
+                touchModal(QPoint(300, 300));
+            return true;
+        },
+        okInBoxThroughPanel("Calibration failed", rawUnderOld)});
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("do not span an area"));
     m_tools->findChild<QPushButton*>("tsCalibrationButton")->click();
     QVERIFY(script.finished());
@@ -217,14 +217,14 @@ void TestTouchCalibration::calibrationFromRawTouchesActsAtOnce()
     const QVector<QPoint> targets = TouchScreenCalibrate::targetPoints(QSize(800, 600));
     QString doneText;
     ModalScript script({okInBoxThroughPanel("Instructions", rawUnderOld),
-                        [&](QWidget* modal) {
-                            if (!qobject_cast<TouchScreenCalibrate*>(modal))
-                                return false;
-                            for (const QPoint& target : targets)
-                                touchModal(rawOfPanel(target));
-                            return true;
-                        },
-                        okInBoxThroughPanel("Done!", rawOfPanel, &doneText)});
+        [&](QWidget* modal) {
+            if (!qobject_cast<TouchScreenCalibrate*>(modal))
+                return false;
+            for (const QPoint& target : targets)
+                touchModal(rawOfPanel(target));
+            return true;
+        },
+        okInBoxThroughPanel("Done!", rawOfPanel, &doneText)});
     m_tools->findChild<QPushButton*>("tsCalibrationButton")->click();
     QVERIFY(script.finished());
     QCOMPARE(doneText, QStringLiteral("<font color='#000000'>Touch screen calibration is complete!</font>"));
@@ -232,7 +232,8 @@ void TestTouchCalibration::calibrationFromRawTouchesActsAtOnce()
     const Coefficients kept = PointerCalibrationFilter::Get()->coefficients();
     const Coefficients expected = trueMap();
     for (int i = 0; i < 7; ++i)
-        QVERIFY2(qAbs(kept[i] - expected[i]) <= 2, qPrintable(QString("a%1: %2, not %3").arg(i).arg(kept[i]).arg(expected[i])));
+        QVERIFY2(qAbs(kept[i] - expected[i]) <= 2,
+            qPrintable(QString("a%1: %2, not %3").arg(i).arg(kept[i]).arg(expected[i])));
     QCOMPARE(calibrationFile(), PointerCalibration::fileText(kept, QSize(800, 600)).toLatin1());
     tapButtonsThroughPanel(rawOfPanel);
 }

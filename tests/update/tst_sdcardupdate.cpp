@@ -1,4 +1,5 @@
 #include "fakestoragespace.h"
+#include "retriedrequest.h"
 #include "sdcardmonitor.h"
 #include "simcontrol.h"
 #include "simdeviceroot.h"
@@ -7,7 +8,6 @@
 #include "tscsdcardupdatedialog.h"
 #include "updatefixture.h"
 #include "updatepackagereader.h"
-#include "retriedrequest.h"
 #include "updatepackagewriter.h"
 #include "vantorbusmsgtype.h"
 
@@ -185,9 +185,12 @@ void TestSdCardUpdate::unitThatDoesNotSayWhoItIsIsNotUpdated_data()
                                   "and keypad. Nothing was changed. Try again.";
     const QString unknownType = "Update refused: the head or the keypad controller did not report its type, and "
                                 "the package's images depend on it. Nothing was changed.";
-    QTest::newRow("keypad silent") << "01" << "02" << true << "OR2BA" << notIdentified;
-    QTest::newRow("keypad without a type code, keypad image") << "01" << "" << false << "ka" << unknownType;
-    QTest::newRow("head type not a code, head image") << "x?" << "02" << false << "ha24" << unknownType;
+    QTest::newRow("keypad silent") << "01"
+                                   << "02" << true << "OR2BA" << notIdentified;
+    QTest::newRow("keypad without a type code, keypad image") << "01"
+                                                              << "" << false << "ka" << unknownType;
+    QTest::newRow("head type not a code, head image") << "x?"
+                                                      << "02" << false << "ha24" << unknownType;
 }
 
 // Nothing is erased by a guess: the band and the type codes come from the

@@ -3,8 +3,8 @@
 #include "powerlevelusersetting.h"
 #include "simflashnode.h"
 #include "simframecodec.h"
-#include "simmaster.h"
 #include "siminstrument.h"
+#include "simmaster.h"
 #include "tscsdcardupdatedialog.h"
 #include "updatefixture.h"
 #include "updatepackageheader.h"
@@ -319,8 +319,8 @@ void TestSdCardUpdateErrors::powerLevelComesBackOnlyWhenNothingWasFlashed()
         if (ending == "card pulled")
             QVERIFY(QDir(f.cardRoot()).removeRecursively());
         f.clickOk();
-        QTRY_VERIFY_WITH_TIMEOUT(f.page().startsWith(ending == "bad sum" ? "Error: Bad checksum" : "File Open Error"),
-            10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.page().startsWith(ending == "bad sum" ? "Error: Bad checksum" : "File Open Error"), 10000);
     }
     const quint8 expected = restored ? before : 0;
     QTRY_COMPARE(master->powerLevel(), expected);

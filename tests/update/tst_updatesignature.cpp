@@ -86,8 +86,8 @@ QByteArray TestUpdateSignature::signWithOpenssl(const QString& keyName, const QB
 {
     const QString message = m_dir.filePath("message");
     bool ok = writeFile(message, signedLines);
-    const QByteArray signature = openssl(
-        m_dir.path(), {"pkeyutl", "-sign", "-inkey", keyName + ".key", "-rawin", "-in", message}, &ok);
+    const QByteArray signature
+        = openssl(m_dir.path(), {"pkeyutl", "-sign", "-inkey", keyName + ".key", "-rawin", "-in", message}, &ok);
     return ok ? signedLines + "signature " + signature.toBase64() + "\n" : QByteArray();
 }
 
@@ -95,8 +95,7 @@ QByteArray TestUpdateSignature::lines(const QByteArray& keyId, const QByteArray&
     const QByteArray& downgrade, const QByteArray& script)
 {
     return "detector-ui update signature 1\nkey " + keyId + "\npackage-sha256 " + kPackageDigest.toHex()
-        + "\nscript-sha256 " + script + "\nversion " + version + "\nbands " + bands + "\ndowngrade " + downgrade
-        + "\n";
+        + "\nscript-sha256 " + script + "\nversion " + version + "\nbands " + bands + "\ndowngrade " + downgrade + "\n";
 }
 
 UpdateTrust::Facts TestUpdateSignature::facts()
@@ -130,14 +129,14 @@ void TestUpdateSignature::judgesSignaturesMadeByTheOpensslCommandLine_data()
                                 << "1.2.0" << false << int(UpdateTrust::OtherBand);
     QTest::newRow("older") << "maker" << QByteArray("1.4.12") << QByteArray("2400") << QByteArray("no") << script
                            << "1.5.0" << false << int(UpdateTrust::Older);
-    QTest::newRow("older, downgrade signed") << "maker" << QByteArray("1.4.12") << QByteArray("2400")
-                                             << QByteArray("yes") << script << "1.5.0" << false
-                                             << int(UpdateTrust::Trusted);
+    QTest::newRow("older, downgrade signed")
+        << "maker" << QByteArray("1.4.12") << QByteArray("2400") << QByteArray("yes") << script << "1.5.0" << false
+        << int(UpdateTrust::Trusted);
     QTest::newRow("unknown key") << "stranger" << QByteArray("1.4.12") << QByteArray("2400") << QByteArray("no")
                                  << script << "1.2.0" << false << int(UpdateTrust::NotSigned);
-    QTest::newRow("lines changed after signing") << "maker" << QByteArray("1.4.12") << QByteArray("2400")
-                                                 << QByteArray("no") << script << "1.2.0" << true
-                                                 << int(UpdateTrust::NotSigned);
+    QTest::newRow("lines changed after signing")
+        << "maker" << QByteArray("1.4.12") << QByteArray("2400") << QByteArray("no") << script << "1.2.0" << true
+        << int(UpdateTrust::NotSigned);
     QTest::newRow("another script") << "maker" << QByteArray("1.4.12") << QByteArray("2400") << QByteArray("no")
                                     << otherScript << "1.2.0" << false << int(UpdateTrust::NotSigned);
     QTest::newRow("no script named") << "maker" << QByteArray("1.4.12") << QByteArray("2400") << QByteArray("no")

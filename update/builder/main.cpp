@@ -12,28 +12,29 @@
 #include <QTextStream>
 
 namespace {
-const char* const kDescription = "Writes an SD-card update package (qvx_vantor_update.bin) for the instrument.\n"
-                                 "\n"
-                                 "The package holds the offered version, an optional root file-system image\n"
-                                 "(installed by the card's update script as squash.sqfs) and firmware\n"
-                                 "sections, each a file that starts with its 8-byte header. The manifest\n"
-                                 "and the keyed digest are computed.\n"
-                                 "\n"
-                                 "Section names (the unit's band picks the ones it takes):\n"
-                                 "  ha24 ha900              head (HCC, HCC900)\n"
-                                 "  ka ka_any_xc7s6 ka_any_xc7s25   keypad controller (KEY, KEY_7S6, KEY_7S25)\n"
-                                 "  radio24 radio900        radio (RCC, RCC900)\n"
-                                 "  master                  master (MST)\n"
-                                 "  OR2BA OR2HA             battery board (BBM), head display (HDC)\n"
-                                 "\n"
-                                 "With --sign, the signature file qvx_vantor_update.sig is written beside\n"
-                                 "the package: the unit installs nothing without a valid one. A package\n"
-                                 "with an image also needs --script, the update script that goes beside it.\n"
-                                 "\n"
-                                 "Examples:\n"
-                                 "  make_update_package --make-key release    (writes release.key, release.pem)\n"
-                                 "  make_update_package --version 1.4.12 --section ha24=head.bin \\\n"
-                                 "      --section ka=keypad.bin --sign release.key -o /media/card/qvx_vantor_update.bin";
+const char* const kDescription
+    = "Writes an SD-card update package (qvx_vantor_update.bin) for the instrument.\n"
+      "\n"
+      "The package holds the offered version, an optional root file-system image\n"
+      "(installed by the card's update script as squash.sqfs) and firmware\n"
+      "sections, each a file that starts with its 8-byte header. The manifest\n"
+      "and the keyed digest are computed.\n"
+      "\n"
+      "Section names (the unit's band picks the ones it takes):\n"
+      "  ha24 ha900              head (HCC, HCC900)\n"
+      "  ka ka_any_xc7s6 ka_any_xc7s25   keypad controller (KEY, KEY_7S6, KEY_7S25)\n"
+      "  radio24 radio900        radio (RCC, RCC900)\n"
+      "  master                  master (MST)\n"
+      "  OR2BA OR2HA             battery board (BBM), head display (HDC)\n"
+      "\n"
+      "With --sign, the signature file qvx_vantor_update.sig is written beside\n"
+      "the package: the unit installs nothing without a valid one. A package\n"
+      "with an image also needs --script, the update script that goes beside it.\n"
+      "\n"
+      "Examples:\n"
+      "  make_update_package --make-key release    (writes release.key, release.pem)\n"
+      "  make_update_package --version 1.4.12 --section ha24=head.bin \\\n"
+      "      --section ka=keypad.bin --sign release.key -o /media/card/qvx_vantor_update.bin";
 
 int failWith(const QString& message)
 {
@@ -82,7 +83,8 @@ bool signPackage(const QCommandLineParser& parser, const UpdatePackageWriter& wr
     QByteArray key;
     QByteArray script;
     if (!readFile(parser.value(QStringLiteral("sign")), &key, error)
-        || (parser.isSet(QStringLiteral("script")) && !readFile(parser.value(QStringLiteral("script")), &script, error)))
+        || (parser.isSet(QStringLiteral("script"))
+            && !readFile(parser.value(QStringLiteral("script")), &script, error)))
         return false;
     UpdateSignature::Claims claims = UpdateSignature::claimsFor(writer.package(), script);
     const QString band = parser.value(QStringLiteral("band"));
@@ -90,8 +92,8 @@ bool signPackage(const QCommandLineParser& parser, const UpdatePackageWriter& wr
     claims.band900 = band != QLatin1String("2400");
     claims.downgrade = parser.isSet(QStringLiteral("downgrade"));
     const QByteArray signature = UpdateSignature::make(claims, key, error);
-    const QString path = QFileInfo(parser.value(QStringLiteral("output"))).absolutePath()
-        + QStringLiteral("/qvx_vantor_update.sig");
+    const QString path
+        = QFileInfo(parser.value(QStringLiteral("output"))).absolutePath() + QStringLiteral("/qvx_vantor_update.sig");
     return !signature.isEmpty() && writeFile(path, signature, error);
 }
 

@@ -348,7 +348,8 @@ void TestPanelFit::dialogsFitAndCanBeRead()
     const bool opened = lookAtDialog(description, [&](QWidget* shown) {
         description.prepare(shown);
         // The platform's own maximising comes after the show.
-        QTest::qWaitForWindowExposed(shown);
+        if (!QTest::qWaitForWindowExposed(shown))
+            faults << QStringLiteral("never exposed");
         QTest::qWait(200);
         // What maximising does on the panel.
         shown->setGeometry(QRect(QPoint(0, 0), kPanel));

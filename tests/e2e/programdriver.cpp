@@ -133,8 +133,8 @@ void ProgramDriver::report()
             text = QStringLiteral("notice ") + label->text();
         else if (auto* label = qobject_cast<QLabel*>(widget);
                  label && label->objectName() == QLatin1String("statusLabel"))
-            text = label->pixmap() && !label->pixmap()->isNull() ? QStringLiteral("detection icon shown")
-                                                                 : QStringLiteral("detection icon none");
+            text = !label->pixmap(Qt::ReturnByValue).isNull() ? QStringLiteral("detection icon shown")
+                                                              : QStringLiteral("detection icon none");
         else if (auto* page = qobject_cast<QTextBrowser*>(widget);
                  page && page->objectName() == QLatin1String("textBrowser"))
             text = QStringLiteral("update page ") + oneLine(page->toPlainText());

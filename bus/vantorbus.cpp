@@ -136,7 +136,12 @@ void VantorBus::onNewRawMsg(const QByteArray& frame)
     const VantorBusMsg msg(frame);
     switch (VantorBusVocabulary::deliveryOf(msg.GetMsgType())) {
     case VantorBusDelivery::Deliver:
-        emit newMsg(msg);
+        // Codes are reused across nodes: a listener hears a command only
+        // from the nodes that send it.
+        if (VantorBusVocabulary::isSentBy(*VantorBusVocabulary::find(msg.GetMsgType()), msg.GetSourceId()))
+            emit newMsg(msg);
+        else
+            qDebug() << "VantorBus: msg" << msg.GetMsgType() << "from an unexpected node:" << msg.GetSourceId();
         break;
     case VantorBusDelivery::TransmitControl:
         if (msg.GetSubType() != 0)

@@ -78,8 +78,8 @@ enum class VantorBusDelivery {
     X(GetTripLevelResp, 81, FromMaster, Deliver, 0, "GetTripLevelMsgResp") \
     /* to the master; to the keypad controller: one vibration */ \
     X(SetTripLevel, 82, FromNobody, NotReceived, "SetTripLevelMsg", 0) \
-    /* the keypad controller's answer to a vibration is its own */ \
-    X(SetTripLevelResp, 83, FromMaster, Deliver, 0, "GetTripLevelMsgResp") \
+    /* the keypad controller answers a vibration with 83 too */ \
+    X(SetTripLevelResp, 83, FromMaster | FromKeypad, Deliver, 0, "GetTripLevelMsgResp") \
     X(SetTargetHaptic, 86, FromNobody, NotReceived, "SetTargetHapticMsg", 0) \
     X(SetTargetHapticAck, 87, FromMaster, Acknowledgement, 0, 0) \
     X(GetHeadlightResp, 89, FromMaster, Deliver, 0, "GetHeadlightMsgResp") \

@@ -48,9 +48,12 @@ const char* VantorBusVocabulary::className(int command, quint8 source, quint8 de
     const Word* word = find(command);
     if (!word)
         return nullptr;
-    // The keypad controller takes the trip-level request as one vibration.
+    // The keypad controller takes the trip-level request as one vibration,
+    // and its answer is no trip level.
     if (command == MsgSetTripLevel && destination == NodeKeypad)
         return "VantorActivateHapticRequest";
+    if (command == MsgSetTripLevelResp && source == NodeKeypad)
+        return nullptr;
     if (destination != NodeTouchScreen)
         return word->sentClass;
     return isSentBy(*word, source) ? word->receivedClass : nullptr;

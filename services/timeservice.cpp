@@ -53,8 +53,6 @@ void TimeService::InitialSyncRetry()
 
 void TimeService::ReceiveBusMsg(const VantorBusMsg& msg)
 {
-    if (msg.GetSourceId() != NodeBatteryBoard)
-        return;
     if (msg.GetMsgType() == MsgRtcGetDateTime)
         processRtcReading(msg);
     else if (msg.GetMsgType() == MsgRtcSetDateTime)

@@ -61,23 +61,31 @@ void TestVantorBus::cleanup()
 void TestVantorBus::dispatchesByCommand_data()
 {
     QTest::addColumn<int>("command");
+    QTest::addColumn<int>("source");
     QTest::addColumn<bool>("broadcast");
     QTest::addColumn<QStringList>("debugLines");
 
     const QStringList none;
-    QTest::newRow("result 149") << 149 << true << none;
-    QTest::newRow("auto-off answer 99") << 99 << true << none;
-    QTest::newRow("version 1") << 1 << true << none;
-    QTest::newRow("zone list 161") << 161 << true << none;
-    QTest::newRow("acknowledgement 119") << 119 << false << none;
-    QTest::newRow("acknowledgement 87") << 87 << false << none;
-    QTest::newRow("97 is not taken") << 97 << false << QStringList {"VantorBus: unhandled msg:  \"61\""};
-    QTest::newRow("unknown 200") << 200 << false << QStringList {"VantorBus: unhandled msg:  \"c8\""};
+    QTest::newRow("result 149") << 149 << 72 << true << none;
+    QTest::newRow("result 149 from the radio") << 149 << 75 << true << none;
+    QTest::newRow("auto-off answer 99") << 99 << 72 << true << none;
+    QTest::newRow("version 1") << 1 << 72 << true << none;
+    QTest::newRow("zone list 161") << 161 << 72 << true << none;
+    QTest::newRow("clock 23 from the battery board") << 23 << 70 << true << none;
+    QTest::newRow("clock 23 from the master is not taken")
+        << 23 << 72 << false << QStringList {"VantorBus: msg 23 from an unexpected node: 72"};
+    QTest::newRow("zone list 161 from the radio is not taken")
+        << 161 << 75 << false << QStringList {"VantorBus: msg 161 from an unexpected node: 75"};
+    QTest::newRow("acknowledgement 119") << 119 << 72 << false << none;
+    QTest::newRow("acknowledgement 87") << 87 << 72 << false << none;
+    QTest::newRow("97 is not taken") << 97 << 72 << false << QStringList {"VantorBus: unhandled msg:  \"61\""};
+    QTest::newRow("unknown 200") << 200 << 72 << false << QStringList {"VantorBus: unhandled msg:  \"c8\""};
 }
 
 void TestVantorBus::dispatchesByCommand()
 {
     QFETCH(int, command);
+    QFETCH(int, source);
     QFETCH(bool, broadcast);
     QFETCH(QStringList, debugLines);
 
@@ -85,14 +93,14 @@ void TestVantorBus::dispatchesByCommand()
     VantorBus bus(port, nullptr);
     g_debugLines.clear();
     QSignalSpy spy(&bus, &VantorBus::newMsg);
-    port->receive(frameFrom(command, 3, QByteArray::fromHex("0102")));
+    port->receive(frameFrom(command, 3, QByteArray::fromHex("0102"), static_cast<quint8>(source)));
 
     QCOMPARE(spy.count(), broadcast ? 1 : 0);
     if (broadcast) {
         const auto msg = spy.at(0).at(0).value<VantorBusMsg>();
         QCOMPARE(int(msg.GetMsgType()), command);
         QCOMPARE(int(msg.GetSubType()), 3);
-        QCOMPARE(int(msg.GetSourceId()), 72);
+        QCOMPARE(int(msg.GetSourceId()), source);
         QCOMPARE(msg.GetPayload(), QByteArray::fromHex("0102"));
     }
     QCOMPARE(g_debugLines, debugLines);

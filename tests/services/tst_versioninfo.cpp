@@ -89,7 +89,8 @@ void TestVersionInfo::unknownAnswersStoreNothing()
     const QStringList before = storedTexts();
     QTest::ignoreMessage(QtDebugMsg, "Unknown cpu Id received in version info handling");
     answer(NodeMaster, 6, "???");
-    QTest::ignoreMessage(QtDebugMsg, "Unexpected Source Id received in version info handling");
+    // The battery board sends no versions: the bus does not deliver it.
+    QTest::ignoreMessage(QtDebugMsg, "VantorBus: msg 1 from an unexpected node: 70");
     answer(NodeBatteryBoard, SelectCpuMaster, "BBM says hello");
     m_bus.clear();
     m_bus.deliver(VantorBusMsg(MsgPing, NodeTouchScreen, SelectCpuMaster, "not a version"), NodeMaster);

@@ -119,7 +119,9 @@ void TestDiagnosticsDialog::answersCount_data()
     QTest::newRow("master result once") << int(NodeMaster) << int(MsgResultResponse) << "Pass: MST Response" << 1;
     QTest::newRow("keypad vibration answer")
         << int(NodeKeypad) << int(MsgSetTripLevelResp) << "Pass: KEY Response" << 2;
-    QTest::newRow("keypad, any other command") << int(NodeKeypad) << 33 << "Pass: KEY Response" << 2;
+    QTest::newRow("keypad, flash answer") << int(NodeKeypad) << int(MsgSetEeprom) << "Pass: KEY Response" << 2;
+    // The bus does not deliver a command from a node that never sends it.
+    QTest::newRow("keypad, a command it never sends") << int(NodeKeypad) << 33 << "Pass: KEY Response" << 0;
     for (int excluded : {int(MsgSelectId), int(MsgPing), int(MsgGetSystemDataResp), int(MsgResultResponse)})
         QTest::addRow("keypad, command %d", excluded) << int(NodeKeypad) << excluded << "Pass: KEY Response" << 0;
 }

@@ -40,6 +40,11 @@ bool isScanMode(quint8 mode)
     return mode >= MasterAutoScan && mode <= MasterRx3Scan;
 }
 
+// The master's power-on values. They equal the program's own defaults but for
+// four, which the program holds only until the master's first system data:
+// the mode (the program starts in standby; the master searches), the power
+// level and the volume (0 in the program: nothing transmitted or heard
+// before the master says so), and the trip level (the program's highest).
 QByteArray factorySettings(bool band900)
 {
     QByteArray block(SystemDataSize, '\0');

@@ -482,6 +482,8 @@ void TestChartRecorder::scrolledPictureIsTheFullRedraw_data()
     // A busy program paints less often than the samples come.
     QTest::newRow("full-scale noise, three samples a paint") << int(FullScaleNoise) << 390 << 3;
     QTest::newRow("steps, seven samples a paint") << int(Steps) << 350 << 7;
+    // More samples fall off between two paints than are kept beyond the edge.
+    QTest::newRow("sweep, thirteen samples a paint") << int(Sweep) << 430 << 13;
 }
 
 // Each sample moves what is drawn and draws only the ends; after any number

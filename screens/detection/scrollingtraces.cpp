@@ -36,16 +36,19 @@ QPointF imageOrigin(const QRectF& canvasRect)
     return canvasRect.topLeft() - QPointF(kHidden, kHidden);
 }
 
-// Moves every line of image right by pixels; the columns left behind are
-// cleared to fill.
-void scrollRight(QImage& image, int pixels, quint32 fill)
+// Moves the lines [top, bottom] of image right by pixels; the columns left
+// behind are cleared to fill.
+void scrollRight(QImage& image, int pixels, quint32 fill, int top, int bottom)
 {
     if (pixels <= 0)
         return;
     const int width = image.width();
     pixels = std::min(pixels, width);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+    top = std::max(top, 0);
+    bottom = std::min(bottom, image.height() - 1);
+    uchar* bits = image.bits();
+    for (int y = top; y <= bottom; ++y) {
+        auto* line = reinterpret_cast<quint32*>(bits + qsizetype(y) * image.bytesPerLine());
         std::memmove(line + pixels, line, size_t(width - pixels) * sizeof(quint32));
         std::fill(line, line + pixels, fill);
     }
@@ -126,11 +129,9 @@ void ScrollingTraces::draw(QPainter* painter, const QRectF& canvasRect, const Qw
     if (!scrollable) {
         redrawAll(canvasRect, xMap, yMap);
     } else if (newSamples > 0) {
-        scrollRight(m_image, int(pixels), 0);
-        for (size_t t = 0; t < m_layers.size(); ++t) {
-            if (m_traces[t]->isVisible())
-                scrollRight(m_layers[t].image, int(pixels), 0);
-        }
+        scrollRight(m_image, int(pixels), 0, 0, m_image.height() - 1);
+        for (Layer& layer : m_layers)
+            scrollRight(layer.image, int(pixels), 0, layer.inkTop, layer.inkBottom);
         addNewestSegments(int(newSamples), canvasRect, xMap, yMap);
     }
     rememberOldestSamples();
@@ -191,8 +192,10 @@ void ScrollingTraces::redrawAll(const QRectF& canvasRect, const QwtScaleMap& xMa
     m_valid = true;
     for (size_t t = 0; t < m_layers.size(); ++t) {
         m_layers[t].image.fill(Qt::transparent);
+        m_layers[t].inkTop = m_look.size.height();
+        m_layers[t].inkBottom = -1;
         if (m_traces[t]->isVisible())
-            drawSegments(m_layers[t].image, t, 0, INT_MAX, canvasRect, xMap, yMap);
+            drawSegments(t, 0, INT_MAX, canvasRect, xMap, yMap);
     }
     compose(0, m_image.width(), canvasRect, xMap, yMap);
 }
@@ -202,7 +205,7 @@ void ScrollingTraces::addNewestSegments(
 {
     for (size_t t = 0; t < m_layers.size(); ++t) {
         if (m_traces[t]->isVisible())
-            drawSegments(m_layers[t].image, t, 0, samples, canvasRect, xMap, yMap);
+            drawSegments(t, 0, samples, canvasRect, xMap, yMap);
     }
     // From the left edge past the segment that joins the new samples to the
     // ones already drawn.
@@ -210,8 +213,8 @@ void ScrollingTraces::addNewestSegments(
     compose(0, int(std::floor(joint + kPenReach)) + 1, canvasRect, xMap, yMap);
 }
 
-void ScrollingTraces::drawSegments(QImage& image, size_t t, int from, int to, const QRectF& canvasRect,
-    const QwtScaleMap& xMap, const QwtScaleMap& yMap) const
+void ScrollingTraces::drawSegments(
+    size_t t, int from, int to, const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap)
 {
     const QwtPlotCurve* trace = m_traces[t];
     const std::vector<QPointF>& fallen = m_layers[t].fallen;
@@ -226,14 +229,23 @@ void ScrollingTraces::drawSegments(QImage& image, size_t t, int from, int to, co
     QVector<QLineF> segments;
     segments.reserve(to - from);
     QPointF older = point(to);
+    double highest = older.y();
+    double lowest = older.y();
     for (int i = to - 1; i >= from; --i) {
         const QPointF newer = point(i);
         segments.append(QLineF(newer, older));
+        highest = std::min(highest, newer.y());
+        lowest = std::max(lowest, newer.y());
         older = newer;
     }
+    // The lines that hold ink are the only ones that need scrolling.
+    Layer& layer = m_layers[t];
+    const double top = imageOrigin(canvasRect).y();
+    layer.inkTop = std::min(layer.inkTop, int(std::floor(highest - kPenReach - top)));
+    layer.inkBottom = std::max(layer.inkBottom, int(std::ceil(lowest + kPenReach - top)));
     // Separate segments: the raster engine draws wide antialiased segments
     // directly, where a wide polyline goes through the general stroker.
-    QPainter painter(&image);
+    QPainter painter(&layer.image);
     painter.translate(-imageOrigin(canvasRect));
     painter.setRenderHint(QPainter::Antialiasing, trace->testRenderHint(QwtPlotItem::RenderAntialiased));
     painter.setPen(trace->pen());

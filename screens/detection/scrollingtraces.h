@@ -68,6 +68,9 @@ private:
         std::vector<QPointF> fallen;
         // The trace's oldest samples when it was last drawn, newest first.
         std::vector<QPointF> oldest;
+        // The lines of the image that may hold ink.
+        int inkTop = 0;
+        int inkBottom = -1;
     };
 
     Look lookOf(
@@ -81,8 +84,8 @@ private:
     void addNewestSegments(int samples, const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap);
     // Draws the segments [from, to) of trace t, oldest first; segment i joins
     // the i-th newest sample to the next older one.
-    void drawSegments(QImage& image, size_t t, int from, int to, const QRectF& canvasRect, const QwtScaleMap& xMap,
-        const QwtScaleMap& yMap) const;
+    void drawSegments(
+        size_t t, int from, int to, const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap);
     // Lays the background and the visible layers into the columns
     // [left, right) of the picture.
     void compose(int left, int right, const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap);

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -505,6 +506,12 @@ void TestChartRecorder::scrolledPictureIsTheFullRedraw()
     QCoreApplication::processEvents();
     QVERIFY(canvasPaints.count() >= samples / samplesPerPaint / 2);
     const QImage scrolled = chart->canvas()->grab().toImage();
+    // The window shows the same, frame included, though the samples
+    // repainted only the inside of the canvas.
+    QWidget* window = chart->window();
+    const QRect canvasInWindow(chart->canvas()->mapTo(window, QPoint()), chart->canvas()->size());
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage().copy(canvasInWindow);
+    QCOMPARE(pixelsThatDiffer(shown, scrolled), 0);
 
     // A new duration draws the whole plot again.
     holdSampleTimer(chart);

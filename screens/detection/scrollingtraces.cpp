@@ -37,8 +37,8 @@ QPointF imageOrigin(const QRectF& canvasRect)
 }
 
 // Moves the lines [top, bottom] of image right by pixels; the columns left
-// behind are cleared to fill.
-void scrollRight(QImage& image, int pixels, quint32 fill, int top, int bottom)
+// behind are cleared to transparent.
+void scrollRight(QImage& image, int pixels, int top, int bottom)
 {
     if (pixels <= 0)
         return;
@@ -50,7 +50,7 @@ void scrollRight(QImage& image, int pixels, quint32 fill, int top, int bottom)
     for (int y = top; y <= bottom; ++y) {
         auto* line = reinterpret_cast<quint32*>(bits + qsizetype(y) * image.bytesPerLine());
         std::memmove(line + pixels, line, size_t(width - pixels) * sizeof(quint32));
-        std::fill(line, line + pixels, fill);
+        std::fill(line, line + pixels, 0u);
     }
 }
 } // namespace
@@ -129,9 +129,9 @@ void ScrollingTraces::draw(QPainter* painter, const QRectF& canvasRect, const Qw
     if (!scrollable) {
         redrawAll(canvasRect, xMap, yMap);
     } else if (newSamples > 0) {
-        scrollRight(m_image, int(pixels), 0, 0, m_image.height() - 1);
+        scrollRight(m_image, int(pixels), 0, m_image.height() - 1);
         for (Layer& layer : m_layers)
-            scrollRight(layer.image, int(pixels), 0, layer.inkTop, layer.inkBottom);
+            scrollRight(layer.image, int(pixels), layer.inkTop, layer.inkBottom);
         addNewestSegments(int(newSamples), canvasRect, xMap, yMap);
     }
     rememberOldestSamples();

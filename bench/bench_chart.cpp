@@ -1,9 +1,9 @@
 // Cost of one chart-recorder tick with three full traces (the shift, the peak
 // search and the paint of the 170 x 195 plot on the offscreen platform), side
 // by side with a full redraw of the same plot holding the same data. A tick
-// scrolls what is drawn and draws only the two ends, so it should cost a small
-// part of a full redraw and the same whatever the traces hold. The shortest
-// sample period is 30 ms.
+// scrolls what is drawn and draws only the newest segment of each trace, so it
+// should cost a small part of a full redraw and the same whatever the traces
+// hold. The shortest sample period is 30 ms.
 #include "buscapture.h"
 #include "chartrecorder.h"
 

@@ -60,29 +60,31 @@ Bargraph::Bargraph(QWidget* parent)
 
 Bargraph::~Bargraph() = default;
 
+// The slider's marker moves with the stored level; results repaint only
+// what their bars change.
 void Bargraph::do_btnPowerUp_clicked()
 {
     m_powerLevel.Increment();
+    update(m_powerSlider.area());
 }
 
 void Bargraph::do_btnPowerDown_clicked()
 {
     m_powerLevel.Decrement();
+    update(m_powerSlider.area());
 }
 
-// Without a transmission no results arrive to redraw the marker.
+// Results repaint only the bars: the marker is redrawn here.
 void Bargraph::do_TripUp()
 {
     m_tripLevel.Increment();
-    if (!m_powerSlider.transmitting())
-        update();
+    update();
 }
 
 void Bargraph::do_TripDown()
 {
     m_tripLevel.Decrement();
-    if (!m_powerSlider.transmitting())
-        update();
+    update();
 }
 
 void Bargraph::on_btnHome_clicked()
@@ -101,12 +103,26 @@ void Bargraph::on_btnVolUp_clicked()
         emit startVolumeBar();
 }
 
+// Results come 50 times a second: only the tracks whose bars changed are
+// repainted, not the screen with its buttons.
 void Bargraph::NewHarmonicData(int txPower, int harm2nd, int harm3rd)
 {
-    m_powerSlider.setTxPower(txPower);
-    m_rx2BarHeight = MeterScale::harmonicBarHeight(harm2nd);
-    m_rx3BarHeight = MeterScale::harmonicBarHeight(harm3rd);
-    update();
+    const bool wasTransmitting = m_powerSlider.transmitting();
+    if (m_powerSlider.setTxPower(txPower))
+        update(m_powerSlider.area());
+    // The harmonic bars show only while the transmitter is on.
+    const bool barsShownChanged = m_powerSlider.transmitting() != wasTransmitting;
+    setBarHeight(m_rx2BarHeight, MeterScale::harmonicBarHeight(harm2nd), kRx2Track, barsShownChanged);
+    setBarHeight(m_rx3BarHeight, MeterScale::harmonicBarHeight(harm3rd), kRx3Track, barsShownChanged);
+}
+
+void Bargraph::setBarHeight(int& height, int newHeight, int track, bool shownChanged)
+{
+    if (newHeight == height && !shownChanged)
+        return;
+    height = newHeight;
+    // The bar stays inside its track.
+    update(QRect(QPoint(track, kTrackTop), m_sliderBar.size()));
 }
 
 // The master's system data may carry settings that the markers show.
@@ -116,12 +132,13 @@ void Bargraph::onNewRawMsg(const VantorBusMsg& msg)
         update();
 }
 
-// Follows the mute setting, whoever changed it; in volume mode the buttons
-// show the volume arrows until it ends.
+// Follows the mute setting and the levels the markers show, whoever changed
+// them; in volume mode the buttons show the volume arrows until it ends.
 void Bargraph::UpdateSettingsIcons()
 {
     if (!m_volumeButtons->inVolumeMode())
         m_volumeButtons->showMuteState();
+    update();
 }
 
 void Bargraph::buttonChange()

@@ -49,6 +49,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Repaints the bar's track when its height or its showing changes.
+    void setBarHeight(int& height, int newHeight, int track, bool shownChanged);
+
     std::unique_ptr<Ui::Bargraph> m_ui;
     std::unique_ptr<VolumeButtonPair> m_volumeButtons;
     PowerSlider m_powerSlider;

@@ -1,6 +1,7 @@
 #include "chartrecorder.h"
 
 #include "background.h"
+#include "chartcanvas.h"
 #include "cpucurve.h"
 #include "harmonicsanalyzer.h"
 #include "meterscale.h"
@@ -65,7 +66,7 @@ ChartRecorder::~ChartRecorder() = default;
 
 void ChartRecorder::setUpCanvas()
 {
-    auto* canvas = new QwtPlotCanvas(this);
+    auto* canvas = new ChartCanvas(this);
     canvas->setBorderRadius(0);
     canvas->setMouseTracking(true);
     canvas->installEventFilter(this);
@@ -196,10 +197,10 @@ void ChartRecorder::takeSample()
     m_peakMarker->setValue(m_time[peak.index], m_samples[peak.trace][peak.index]);
     // While another screen is shown the history goes on without the redraw:
     // laying out the scales was nearly all the idle program's time. Shown,
-    // only the canvas is painted again: the scales are hidden and laying
-    // them out cost more than the traces' new segments.
+    // only the inside of the canvas is painted again: the scales are hidden
+    // and laying them out cost more than the traces' new segments.
     if (isVisible())
-        canvas()->update();
+        canvas()->update(canvas()->contentsRect());
 }
 
 void ChartRecorder::showEvent(QShowEvent* event)

@@ -2,13 +2,10 @@
 
 #include <qwt_plot_curve.h>
 
-// One trace of the chart recorder.
+// One trace of the chart recorder. Its segments are drawn by the chart's
+// scrolling image, not by the curve.
 class CpuCurve : public QwtPlotCurve
 {
 public:
     explicit CpuCurve(const QString& title);
-
-protected:
-    void drawLines(QPainter* painter, const QwtScaleMap& xMap, const QwtScaleMap& yMap, const QRectF& canvasRect,
-        int from, int to) const override;
 };

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QImage>
 #include <QPen>
+#include <QPointF>
 
 #include <vector>
 
@@ -11,11 +12,14 @@ class QwtPlotCurve;
 class QwtPlotItem;
 class QwtScaleMap;
 
-// The chart's background and traces kept as an image that scrolls with the
-// history. A new sample moves what is drawn by whole pixels and redraws only
-// the two ends: the newest segments and the oldest, which falls off. The
-// picture stays the one a full redraw of the same data gives, because the
-// traces are placed on whole-pixel scroll steps in both cases.
+// The chart's background and traces kept as images that scroll with the
+// history. Each trace has a layer of its own, drawn oldest segment first, so
+// that a new sample only adds its segment on top of what is there; the
+// picture is the background with the layers laid over it. The samples that
+// fall off the history are kept for a while and drawn beyond the right edge,
+// so the oldest end never needs redrawing. The picture stays the one a full
+// redraw of the same data gives, because the traces are placed on
+// whole-pixel scroll steps in both cases.
 class ScrollingTraces
 {
 public:
@@ -57,22 +61,39 @@ private:
         bool operator==(const Look& other) const;
     };
 
+    struct Layer
+    {
+        QImage image;
+        // Samples older than the trace's data, newest first.
+        std::vector<QPointF> fallen;
+        // The trace's oldest samples when it was last drawn, newest first.
+        std::vector<QPointF> oldest;
+        // The lines of the image that may hold ink.
+        int inkTop = 0;
+        int inkBottom = -1;
+    };
+
     Look lookOf(
         const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap, const QBrush& canvasBrush) const;
+    // Moves the samples that fell off each trace since the last draw into
+    // its layer's fallen samples. False when the picture needs a full
+    // redraw: some fell off unseen, or ink of a forgotten one is in view.
+    bool keepFallenSamples(const QRectF& canvasRect, const QwtScaleMap& xMap);
+    void rememberOldestSamples();
     void redrawAll(const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap);
-    void scrollRight(int pixels);
-    // Redraws the columns [left, right) of the image from scratch.
-    void redrawColumns(int left, int right, const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap);
-    // Background and traces in the columns [left, right) of image; beyond
-    // them the traces' ink may spill.
-    void paintColumns(QImage& image, int left, int right, const QRectF& canvasRect, const QwtScaleMap& xMap,
-        const QwtScaleMap& yMap) const;
+    void addNewestSegments(int samples, const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap);
+    // Draws the segments [from, to) of trace t, oldest first; segment i joins
+    // the i-th newest sample to the next older one.
+    void drawSegments(
+        size_t t, int from, int to, const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap);
+    // Lays the background and the visible layers into the columns
+    // [left, right) of the picture.
+    void compose(int left, int right, const QRectF& canvasRect, const QwtScaleMap& xMap, const QwtScaleMap& yMap);
 
     const QwtPlotItem* m_background;
     std::vector<const QwtPlotCurve*> m_traces;
+    std::vector<Layer> m_layers;
     QImage m_image;
-    // Where the ends are drawn before their columns are copied into the image.
-    QImage m_scratch;
     Look m_look;
     bool m_valid = false;
     // Time of the newest sample and its whole-pixel scroll position when the

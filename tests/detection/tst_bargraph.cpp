@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -36,6 +37,20 @@ bool drawnAt(const QImage& shot, const QString& name, QPoint topLeft, const QRec
     return true;
 }
 
+// What the window shows: its backing store, not a fresh render.
+QImage onScreen(QWidget* widget)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(widget->winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage rendered(QWidget* widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 const int kBarColumns[] = {40, 120, 180};
 const char* const kBarNames[] = {"power", "rx2", "rx3"};
 constexpr int kFullBarTopFill = 42;
@@ -56,6 +71,10 @@ private slots:
     void touchAreas();
     void volumeModeVersusMute();
     void paintingDoesNotRepaintItself();
+    void resultsRepaintOnlyWhatChanged_data();
+    void resultsRepaintOnlyWhatChanged();
+    void pressesMoveTheMarkersWhileTransmitting_data();
+    void pressesMoveTheMarkersWhileTransmitting();
     void staleReadingsAreDimmedWithANotice();
 
 private:
@@ -268,6 +287,73 @@ void TestBargraph::paintingDoesNotRepaintItself()
     PaintCounter paints(m_bargraph);
     QTest::qWait(100);
     QCOMPARE(paints.count(), 0);
+}
+
+void TestBargraph::resultsRepaintOnlyWhatChanged_data()
+{
+    // Results in turn: transmit power, 2nd and 3rd harmonic level.
+    QTest::addColumn<QList<QList<int>>>("results");
+    QTest::newRow("bars rise") << QList<QList<int>> {{10, 60, 30}, {10, 120, 30}, {10, 200, 90}};
+    QTest::newRow("power alone changes") << QList<QList<int>> {{5, 100, 100}, {15, 100, 100}};
+    QTest::newRow("full bars, then empty") << QList<QList<int>> {{20, 255, 255}, {20, 0, 0}};
+    // The harmonic bars show only while the transmitter is on.
+    QTest::newRow("transmitter goes off") << QList<QList<int>> {{10, 200, 120}, {0, 200, 120}};
+    QTest::newRow("transmitter comes on") << QList<QList<int>> {{0, 150, 150}, {12, 150, 150}};
+}
+
+// Results come 50 times a second: they repaint the bars that changed, never
+// the buttons, and the screen still shows what a full repaint draws.
+void TestBargraph::resultsRepaintOnlyWhatChanged()
+{
+    QFETCH(QList<QList<int>>, results);
+    SettingsTestFixture::storeSettings({{"powerLevel", 12}, {"tripLevel", 8}});
+    emit UserSettingsService::Get()->UserSettingsChanged();
+    QTRY_COMPARE(onScreen(m_bargraph), rendered(m_bargraph));
+    // The store's own change notice comes too, and repaints everything.
+    QTest::qWait(100);
+    auto* home = m_bargraph->findChild<QPushButton*>(QStringLiteral("btnHome"));
+    QVERIFY(home);
+    for (const QList<int>& levels : results) {
+        // A fresh render paints the buttons too: counted apart from it.
+        PaintCounter screenPaints(m_bargraph);
+        PaintCounter buttonPaints(home);
+        m_bargraph->NewHarmonicData(levels[0], levels[1], levels[2]);
+        QTRY_VERIFY(screenPaints.count() > 0);
+        QCOMPARE(buttonPaints.count(), 0);
+        QCOMPARE(onScreen(m_bargraph), rendered(m_bargraph));
+    }
+
+    // The same result again leaves everything as it is drawn.
+    PaintCounter screenPaints(m_bargraph);
+    const QList<int>& last = results.last();
+    m_bargraph->NewHarmonicData(last[0], last[1], last[2]);
+    QTest::qWait(50);
+    QCOMPARE(screenPaints.count(), 0);
+}
+
+void TestBargraph::pressesMoveTheMarkersWhileTransmitting_data()
+{
+    QTest::addColumn<QPoint>("press");
+    QTest::newRow("trip up") << QPoint(200, 100);
+    QTest::newRow("trip down") << QPoint(200, 200);
+    QTest::newRow("power up") << QPoint(20, 40);
+    QTest::newRow("power down") << QPoint(20, 220);
+}
+
+// With the transmitter on, results keep coming but repaint only the bars: a
+// press redraws its marker itself.
+void TestBargraph::pressesMoveTheMarkersWhileTransmitting()
+{
+    QFETCH(QPoint, press);
+    SettingsTestFixture::storeSettings({{"powerLevel", 10}, {"tripLevel", 5}});
+    emit UserSettingsService::Get()->UserSettingsChanged();
+    m_bargraph->NewHarmonicData(10, 100, 100);
+    QTRY_COMPARE(onScreen(m_bargraph), rendered(m_bargraph));
+    const QImage before = onScreen(m_bargraph);
+    QTest::mouseClick(m_bargraph, Qt::LeftButton, {}, press);
+    m_bargraph->NewHarmonicData(10, 100, 100);
+    QTRY_VERIFY(onScreen(m_bargraph) != before);
+    QTRY_COMPARE(onScreen(m_bargraph), rendered(m_bargraph));
 }
 
 void TestBargraph::staleReadingsAreDimmedWithANotice()

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -482,6 +483,8 @@ void TestChartRecorder::scrolledPictureIsTheFullRedraw_data()
     // A busy program paints less often than the samples come.
     QTest::newRow("full-scale noise, three samples a paint") << int(FullScaleNoise) << 390 << 3;
     QTest::newRow("steps, seven samples a paint") << int(Steps) << 350 << 7;
+    // More samples fall off between two paints than are kept beyond the edge.
+    QTest::newRow("sweep, thirteen samples a paint") << int(Sweep) << 430 << 13;
 }
 
 // Each sample moves what is drawn and draws only the ends; after any number
@@ -503,6 +506,12 @@ void TestChartRecorder::scrolledPictureIsTheFullRedraw()
     QCoreApplication::processEvents();
     QVERIFY(canvasPaints.count() >= samples / samplesPerPaint / 2);
     const QImage scrolled = chart->canvas()->grab().toImage();
+    // The window shows the same, frame included, though the samples
+    // repainted only the inside of the canvas.
+    QWidget* window = chart->window();
+    const QRect canvasInWindow(chart->canvas()->mapTo(window, QPoint()), chart->canvas()->size());
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage().copy(canvasInWindow);
+    QCOMPARE(pixelsThatDiffer(shown, scrolled), 0);
 
     // A new duration draws the whole plot again.
     holdSampleTimer(chart);

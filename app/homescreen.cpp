@@ -14,6 +14,7 @@
 #include "getuflagsmsgresp.h"
 #include "getzonelistmsg.h"
 #include "getzonemsgresp.h"
+#include "imageicon.h"
 #include "modelusersetting.h"
 #include "operatingmodeusersetting.h"
 #include "regionlistprocessing.h"
@@ -93,8 +94,9 @@ void HomeScreen::on_btnMute_clicked()
 
 void HomeScreen::UpdateSettingsIcons()
 {
-    m_ui->btnMute->setIcon(QIcon(m_mute.Get() == MuteOn ? QStringLiteral(":/:/images/images/audio_off.png")
-                                                        : QStringLiteral(":/:/images/images/audio_on.png")));
+    ImageIcon::show(m_ui->btnMute,
+        m_mute.Get() == MuteOn ? QStringLiteral(":/:/images/images/audio_off.png")
+                               : QStringLiteral(":/:/images/images/audio_on.png"));
 }
 
 void HomeScreen::requestAdminOptions()

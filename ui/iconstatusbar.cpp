@@ -3,6 +3,7 @@
 #include "audiosourceusersetting.h"
 #include "batterystatusmonitor.h"
 #include "harmonicsanalyzer.h"
+#include "imageicon.h"
 #include "middleman.h"
 #include "timeservice.h"
 #include "ui_iconstatusbar.h"
@@ -227,9 +228,9 @@ void IconStatusBar::UpdateSettingsIcons()
 {
     const eHeadlightUserSetting light = m_headlight.Get();
     if (light == HeadlightOff)
-        m_ui->flashLightButton->setIcon(QIcon(QStringLiteral(":/:/images/images/headlamp_off.png")));
+        ImageIcon::show(m_ui->flashLightButton, QStringLiteral(":/:/images/images/headlamp_off.png"));
     else if (light == HeadlightOn)
-        m_ui->flashLightButton->setIcon(QIcon(QStringLiteral(":/:/images/images/headlamp_on.png")));
+        ImageIcon::show(m_ui->flashLightButton, QStringLiteral(":/:/images/images/headlamp_on.png"));
 }
 
 // The icon follows through the settings service's change signal.

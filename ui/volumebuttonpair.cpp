@@ -1,6 +1,7 @@
 #include "volumebuttonpair.h"
 
 #include "hapticpushbutton.h"
+#include "imageicon.h"
 
 namespace {
 constexpr unsigned int kVibrateEveryNthRepeat = 5;
@@ -9,11 +10,6 @@ constexpr unsigned int kVibrateEveryNthRepeat = 5;
 VolumeButtonPair::VolumeButtonPair(HapticPushButton* down, HapticPushButton* up)
     : m_down(down)
     , m_up(up)
-    , m_audioOnIcon(QStringLiteral(":/:/images/images/audio_on.png"))
-    , m_audioOffIcon(QStringLiteral(":/:/images/images/audio_off.png"))
-    , m_volumeDownIcon(QStringLiteral(":/:/images/images/audio_down.png"))
-    , m_volumeUpIcon(QStringLiteral(":/:/images/images/audio_up.png"))
-    , m_enterVolumeIcon(QStringLiteral(":/:/images/images/audio_change.png"))
 {
     m_down->setVibrateModuloWhenAutoRepeat(kVibrateEveryNthRepeat);
     m_up->setVibrateModuloWhenAutoRepeat(kVibrateEveryNthRepeat);
@@ -36,15 +32,15 @@ bool VolumeButtonPair::pressUp()
         return false;
     }
     m_volumeMode = true;
-    m_down->setIcon(m_volumeDownIcon);
-    m_up->setIcon(m_volumeUpIcon);
+    ImageIcon::show(m_down, QStringLiteral(":/:/images/images/audio_down.png"));
+    ImageIcon::show(m_up, QStringLiteral(":/:/images/images/audio_up.png"));
     return true;
 }
 
 void VolumeButtonPair::leaveVolumeMode()
 {
     showMuteState();
-    m_up->setIcon(m_enterVolumeIcon);
+    ImageIcon::show(m_up, QStringLiteral(":/:/images/images/audio_change.png"));
     m_volumeMode = false;
 }
 
@@ -52,7 +48,7 @@ void VolumeButtonPair::leaveVolumeMode()
 // calls this again: only a change may set it.
 void VolumeButtonPair::showMuteState()
 {
-    const QIcon& wanted = m_mute.Get() != MuteOff ? m_audioOffIcon : m_audioOnIcon;
-    if (m_down->icon().cacheKey() != wanted.cacheKey())
-        m_down->setIcon(wanted);
+    ImageIcon::show(m_down,
+        m_mute.Get() != MuteOff ? QStringLiteral(":/:/images/images/audio_off.png")
+                                : QStringLiteral(":/:/images/images/audio_on.png"));
 }

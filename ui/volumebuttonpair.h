@@ -3,8 +3,6 @@
 #include "muteusersetting.h"
 #include "volumeusersetting.h"
 
-#include <QIcon>
-
 class HapticPushButton;
 
 // The two audio buttons at the foot of the measurement screens. Normally the
@@ -31,10 +29,4 @@ private:
 
     VolumeUserSetting m_volume;
     MuteUserSetting m_mute;
-
-    const QIcon m_audioOnIcon;
-    const QIcon m_audioOffIcon;
-    const QIcon m_volumeDownIcon;
-    const QIcon m_volumeUpIcon;
-    const QIcon m_enterVolumeIcon;
 };

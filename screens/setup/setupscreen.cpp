@@ -8,6 +8,7 @@
 #include "dspgainsettingsubscreen.h"
 #include "freqmodesettingsubscreen.h"
 #include "headlightsettingsubscreen.h"
+#include "imageicon.h"
 #include "informationsubscreen.h"
 #include "page1setupsubscreen.h"
 #include "page2setupsubscreen.h"
@@ -138,7 +139,7 @@ void SetupScreen::CreateStatemachine()
 
 void SetupScreen::showLeftArrow(const QString& icon)
 {
-    m_ui->leftArrowButton->setIcon(QIcon(icon));
+    ImageIcon::show(m_ui->leftArrowButton, icon);
     m_ui->leftArrowButton->setIconSize(kArrowIconSize);
     m_ui->leftArrowButton->show();
 }

@@ -1,6 +1,7 @@
 #include "keypad.h"
 #include "ui_keypad.h"
 
+#include "imageicon.h"
 #include "muteusersetting.h"
 #include "setkeypadexitmsg.h"
 #include "setoperatingmodemsg.h"
@@ -77,5 +78,5 @@ void Keypad::on_btnHeadlight_clicked()
 void Keypad::UpdateSettingsIcons()
 {
     const char* image = MuteUserSetting().Get() != MuteOff ? "audio_off.png" : "audio_on.png";
-    m_ui->btnHeadlight->setIcon(QIcon(QStringLiteral(":/:/images/images/") + QLatin1String(image)));
+    ImageIcon::show(m_ui->btnHeadlight, QStringLiteral(":/:/images/images/") + QLatin1String(image));
 }

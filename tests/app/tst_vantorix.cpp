@@ -4,6 +4,7 @@
 #include "settingstestfixture.h"
 #include "slidingstackedwidget.h"
 #include "tscsdcardupdatedialog.h"
+#include "usersettingsservice.h"
 #include "vantorix.h"
 
 #include <QPushButton>
@@ -38,6 +39,8 @@ private slots:
     void askingForTheShownPageDoesNothing();
     void getDataAsksTheRadioForAResult();
     void cardSeenAgainWhileTheUpdateDialogIsOpenOpensNothing();
+    void settingsChangesKeepOneIconPerImage_data();
+    void settingsChangesKeepOneIconPerImage();
 
 private:
     SettingsTestFixture m_fixture;
@@ -177,6 +180,39 @@ void TestVantorix::cardSeenAgainWhileTheUpdateDialogIsOpenOpensNothing()
     QTRY_VERIFY_WITH_TIMEOUT(dialogs >= 0, 5000);
     QCOMPARE(dialogs, 1);
     QCOMPARE(workers, 1);
+}
+
+void TestVantorix::settingsChangesKeepOneIconPerImage_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("home screen's mute") << "btnMute"
+                                        << "mute";
+    QTest::newRow("status bar's headlight") << "flashLightButton"
+                                            << "headlight";
+    QTest::newRow("keypad's mute") << "btnHeadlight"
+                                   << "mute";
+}
+
+// Every write of the store tells the screens that the settings changed. Qt's
+// pixmap cache keeps what an icon draws under that icon's key: a fresh icon for
+// each change would leave one more picture there each time, for hours.
+void TestVantorix::settingsChangesKeepOneIconPerImage()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, setting);
+    Vantorix window;
+    auto* target = window.findChild<QAbstractButton*>(button);
+    QVERIFY(target);
+    QSet<qint64> icons;
+    for (int change = 0; change < 40; ++change) {
+        m_fixture.storeSettings({{setting, change % 2}});
+        emit UserSettingsService::Get()->UserSettingsChanged();
+        QVERIFY(!target->icon().isNull());
+        icons.insert(target->icon().cacheKey());
+    }
+    // One icon for on and one for off.
+    QCOMPARE(icons.size(), 2);
 }
 
 QTEST_MAIN(TestVantorix)

@@ -38,6 +38,7 @@ private slots:
     void headTypeChoosesTheRegionSubScreen();
     void repeatedReportsKeepOneRegionSubScreen();
     void headChangeWhileTheRegionIsShownReplacesItOnceLeft();
+    void backArrowKeepsOneIconPerImage();
 
 private:
     void build();
@@ -304,6 +305,34 @@ void TestSetupScreen::headChangeWhileTheRegionIsShownReplacesItOnceLeft()
     QCOMPARE(stack()->count(), pages + 1);
     openRegion();
     QVERIFY(qobject_cast<CountrySettingSubscreen*>(currentPage()));
+}
+
+// Qt's pixmap cache keeps what an icon draws under that icon's key: a fresh
+// icon for each page turn would leave one more picture there each time.
+void TestSetupScreen::backArrowKeepsOneIconPerImage()
+{
+    build();
+    auto* back = m_screen->findChild<QAbstractButton*>("leftArrowButton");
+    QSet<qint64> icons {back->icon().cacheKey()};
+    for (int round = 0; round < 3; ++round) {
+        for (int page = 1; page <= 3; ++page) {
+            click("rightArrowButton");
+            QTRY_COMPARE(stack()->currentIndex(), page % 3);
+            icons.insert(back->icon().cacheKey());
+        }
+        click("rightArrowButton");
+        QTRY_COMPARE(stack()->currentIndex(), 1);
+        click("chartTimeButton");
+        QTRY_COMPARE(QString(currentPage()->metaObject()->className()), QString("ChartTimeSettingSubscreen"));
+        icons.insert(back->icon().cacheKey());
+        click("leftArrowButton");
+        QTRY_COMPARE(stack()->currentIndex(), 1);
+        icons.insert(back->icon().cacheKey());
+        click("leftArrowButton");
+        QTRY_COMPARE(stack()->currentIndex(), 0);
+    }
+    // The straight arrow of the pages and the curved one of the sub-screens.
+    QCOMPARE(icons.size(), 2);
 }
 
 QTEST_MAIN(TestSetupScreen)

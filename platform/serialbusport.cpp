@@ -1,5 +1,11 @@
 #include "serialbusport.h"
 
+#include <QDebug>
+
+namespace {
+constexpr int kReopenMs = 1000;
+} // namespace
+
 SerialBusPort::SerialBusPort(const QString& device, QObject* parent)
     : BusPort(parent)
     , m_device(device)
@@ -7,6 +13,9 @@ SerialBusPort::SerialBusPort(const QString& device, QObject* parent)
     m_port.setPortName(device);
     connect(&m_port, &QSerialPort::readyRead, this, &BusPort::readyRead);
     connect(&m_port, &QSerialPort::bytesWritten, this, &BusPort::bytesWritten);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialBusPort::onError);
+    m_reopenTimer.setInterval(kReopenMs);
+    connect(&m_reopenTimer, &QTimer::timeout, this, &SerialBusPort::reopen);
 }
 
 bool SerialBusPort::open(qint32 baudRate)
@@ -21,7 +30,29 @@ bool SerialBusPort::open(qint32 baudRate)
 
 void SerialBusPort::close()
 {
+    m_reopenTimer.stop();
     m_port.close();
+}
+
+// A line that went away (a USB adapter pulled, the far end of a
+// pseudo-terminal closed) stays readable with nothing to read: read again and
+// again, it would take the whole processor. It is closed and opened again
+// each second until it is back.
+void SerialBusPort::onError(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+        return;
+    qDebug() << "Bus line" << m_device << "lost:" << m_port.errorString() << "- opening it again";
+    m_port.close();
+    m_reopenTimer.start();
+}
+
+void SerialBusPort::reopen()
+{
+    if (m_port.open(QIODevice::ReadWrite)) {
+        m_reopenTimer.stop();
+        qDebug() << "Bus line" << m_device << "back";
+    }
 }
 
 bool SerialBusPort::isOpen() const

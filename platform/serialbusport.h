@@ -3,6 +3,7 @@
 #include "busport.h"
 
 #include <QSerialPort>
+#include <QTimer>
 
 // The bus line on a real (or pseudo-) terminal device.
 class SerialBusPort : public BusPort
@@ -21,6 +22,10 @@ public:
     QString errorString() const override;
 
 private:
+    void onError(QSerialPort::SerialPortError error);
+    void reopen();
+
     QSerialPort m_port;
     QString m_device;
+    QTimer m_reopenTimer;
 };

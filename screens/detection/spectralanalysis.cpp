@@ -1,10 +1,12 @@
 #include "spectralanalysis.h"
+
 #include "ui_spectralanalysis.h"
 
 #include "audiomodeusersetting.h"
 #include "fftcorrelateddatarequestmsg.h"
 #include "fftcorrelateddatarespmsg.h"
 #include "harmonicsanalyzer.h"
+#include "imageicon.h"
 #include "middleman.h"
 #include "powerlevelusersetting.h"
 #include "stalereadingsnotice.h"
@@ -35,11 +37,6 @@ const PowerSlider::Layout kPowerSliderLayout {QPoint(3, 25), 41, QRect(QPoint(0,
 QString imagePath(const char* name)
 {
     return QStringLiteral(":/:/images/images/") + QLatin1String(name);
-}
-
-QIcon icon(const char* name)
-{
-    return QIcon(imagePath(name));
 }
 
 void requestBlock(FftCorrelatedDataRequestMsg::Harmonic harmonic)
@@ -134,7 +131,7 @@ void SpectralAnalysis::on_pushButton_clicked()
     m_plot2->setVisible(split);
     m_ui->btnRX2->setVisible(!split);
     m_ui->btnRX3->setVisible(!split);
-    m_ui->pushButton->setIcon(icon(split ? "h_ry_tb.png" : "h_ry_lr.png"));
+    ImageIcon::show(m_ui->pushButton, imagePath(split ? "h_ry_tb.png" : "h_ry_lr.png"));
 }
 
 void SpectralAnalysis::onNewRawMsg(const VantorBusMsg& msg)

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <poll.h>
+
 namespace {
 constexpr int kReopenMs = 1000;
 } // namespace
@@ -37,14 +39,21 @@ void SerialBusPort::close()
 // A line that went away (a USB adapter pulled, the far end of a
 // pseudo-terminal closed) stays readable with nothing to read: read again and
 // again, it would take the whole processor. It is closed and opened again
-// each second until it is back.
+// each second until it is back. Other read and write errors (a full line
+// answers "try again") pass.
 void SerialBusPort::onError(QSerialPort::SerialPortError error)
 {
-    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+    if ((error != QSerialPort::ReadError && error != QSerialPort::ResourceError) || !hungUp())
         return;
     qDebug() << "Bus line" << m_device << "lost:" << m_port.errorString() << "- opening it again";
     m_port.close();
     m_reopenTimer.start();
+}
+
+bool SerialBusPort::hungUp() const
+{
+    pollfd line {static_cast<int>(m_port.handle()), POLLIN, 0};
+    return m_port.isOpen() && ::poll(&line, 1, 0) == 1 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 void SerialBusPort::reopen()

@@ -23,6 +23,7 @@ public:
 
 private:
     void onError(QSerialPort::SerialPortError error);
+    bool hungUp() const;
     void reopen();
 
     QSerialPort m_port;

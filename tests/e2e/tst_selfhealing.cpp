@@ -58,6 +58,19 @@ private:
         };
         return InstrumentRun::waitFor(sent, timeoutMs) && !InstrumentRun::waitFor([] { return false; }, 500);
     }
+    // The mode and system-data frames after `since`, for a failure's message.
+    static QString modeTraffic(const InstrumentRun& run, double since)
+    {
+        QStringList lines;
+        for (const QString& line : run.busLog()) {
+            const int command = InstrumentRun::commandOf(line);
+            if (InstrumentRun::timeOf(line) > since
+                && (command == 34 || command == 35 || command == 120 || command == 121))
+                lines << line.left(90);
+        }
+        return QStringLiteral("store %1; since leaving:\n%2")
+            .arg(StoreCheck::stored(run, "operatingMode").toString(), lines.join(QLatin1Char('\n')));
+    }
     static bool go(InstrumentRun& run, const char* file) { return run.writeFile(QLatin1String(file), QByteArray()); }
     static QString converged(InstrumentRun& run, int timeoutMs)
     {
@@ -193,10 +206,14 @@ void TestSelfHealing::lostModeAnswerOnLeavingTheScanIsHealed()
     QVERIFY(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "operatingMode") == kStoredAmbient; }, 5000));
     QVERIFY(run.command("drop master 35").startsWith("ok"));
 
+    const double left = lineTime(run);
     QVERIFY(go(run, "/sim/leave"));
     QVERIFY(InstrumentRun::waitFor([&] { return !masterScans(); }, 10000));
-    QVERIFY2(InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "operatingMode") == kStoredSearch; }, 8000),
-        qPrintable(StoreCheck::stored(run, "operatingMode").toString()));
+    // Healed by the look after leaving, or at the latest by one of the looks
+    // every few seconds (a sanitizer build on a loaded machine is slow).
+    const bool healed
+        = InstrumentRun::waitFor([&] { return StoreCheck::stored(run, "operatingMode") == kStoredSearch; }, 15000);
+    QVERIFY2(healed, qPrintable(modeTraffic(run, left)));
     QVERIFY(StoreCheck::masterBlock(run).operatingMode >= MasterFirstSearch);
     QVERIFY(StoreCheck::masterBlock(run).operatingMode <= MasterLastSearch);
 }
